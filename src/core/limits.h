@@ -1,0 +1,15 @@
+#pragma once
+// Every limit that guards a reader against hostile or damaged files, in one place.
+#include <cstdint>
+
+namespace gs::limits {
+
+inline constexpr int kMaxImagesPerFile = 1000;          // icon files and executables: further images are ignored
+inline constexpr int kMaxIconSide = 256;                 // largest icon image side
+inline constexpr int kMaxPictureSide = 32768;            // largest side of any decoded picture
+inline constexpr uint64_t kMaxPicturePixels = 64u << 20; // 64 Mpixel: 256 MiB at 32 bits per pixel
+inline constexpr int kMaxResourceDepth = 3;              // type, name, language
+inline constexpr uint32_t kMinExeIconBytes = 200;        // smallest icon resource taken from an executable
+inline constexpr uint64_t kMaxInputFileBytes = 1ull << 31; // 2 GiB: larger inputs are refused before reading
+
+}  // namespace gs::limits

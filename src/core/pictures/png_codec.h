@@ -1,0 +1,30 @@
+#pragma once
+// PNG data through libpng: any colour type and bit depth in, 8-bit RGBA out.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/gdi/bitmap.h"
+
+namespace gs {
+
+struct PngInfo {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 0;
+    int channels = 0;      // 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA; 1 for palette images
+    int colorType = 0;     // as in the IHDR chunk
+    bool hasTrns = false;  // a tRNS chunk is present
+};
+
+inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+bool hasPngSignature(std::span<const uint8_t> bytes);
+
+// Decodes PNG data into a pf32bit Bitmap (straight alpha; 255 where the picture has
+// no transparency). std::nullopt for damaged data or a picture over the limits.
+std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info = nullptr);
+// Encodes a 32-bit Bitmap as 8-bit RGBA PNG data (other depths are converted first).
+std::vector<uint8_t> encodePng(const Bitmap& bmp);
+
+}  // namespace gs

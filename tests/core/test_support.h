@@ -1,0 +1,61 @@
+#pragma once
+// Helpers shared by the core tests: scratch folders and small file utilities.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary path, removed when the object goes.
+class TempDir {
+public:
+    TempDir() {
+        auto base = std::filesystem::temp_directory_path();
+        for (int i = 0;; ++i) {
+            path_ = base / ("gs_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    static int& counter() { static int c = 0; return c; }
+    std::filesystem::path path_;
+};
+
+inline std::vector<uint8_t> readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Little-endian writers for building fixtures in code.
+inline void put16(std::vector<uint8_t>& v, uint16_t x) { v.push_back(x & 0xFF); v.push_back(x >> 8); }
+inline void put32(std::vector<uint8_t>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF); }
+
+inline std::filesystem::path corpusDir() { return GLYPHSMITH_CORPUS_DIR; }
+
+#define GS_REQUIRE_CORPUS()                                                        \
+    do {                                                                           \
+        if (!std::filesystem::is_directory(testsupport::corpusDir()))              \
+            GTEST_SKIP() << "corpus folder not present";                            \
+    } while (0)
+
+}  // namespace testsupport
