@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what Glyphsmith needs on a Debian machine (only what is missing), then
+# configures and builds it. Safe to run again: a second run installs nothing and
+# rebuilds only what changed.
+#
+#   scripts/setup.sh [BUILD_DIR] [extra cmake arguments...]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$here/build"}
+shift || true
+
+packages=(
+  cmake g++ pkg-config make
+  qt6-base-dev libgl-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libwmf-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick icoutils
+  clang libclang-rt-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j"$jobs"
