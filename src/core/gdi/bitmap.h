@@ -29,6 +29,10 @@ constexpr uint64_t dibRowBytes(uint64_t width, uint64_t bits) { return ((width *
 class Bitmap {
 public:
     Bitmap() = default;  // empty, pfDevice
+    // A black bitmap. Paletted formats start with their standard table: black and
+    // white at 1 bit, standardPalette16() at 4 bits, and at 8 bits the grey ramp
+    // (entry i = grey i), as setPixelFormat gives an all-black picture. A size over
+    // the limits of limits.h throws gs::Error; negative sizes count as 0.
     Bitmap(int width, int height, PixelFormat pf = PixelFormat::pf24bit);
 
     int width() const { return width_; }
