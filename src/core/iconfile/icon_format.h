@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "core/gdi/bitmap.h"
+
 namespace gs {
 
 struct IconFileHeader {
@@ -37,6 +39,19 @@ void appendEntry(std::vector<uint8_t>& out, const IconDirEntry& e);
 std::optional<IconFileHeader> parseHeader(std::span<const uint8_t> bytes);
 std::optional<IconDirEntry> parseEntry(std::span<const uint8_t> bytes, size_t index);
 
+// The directory of an icon or cursor file held in memory. A directory cut short by
+// the end of the data ends at the last complete entry; at most
+// limits::kMaxImagesPerFile entries are read. std::nullopt when not even the 6-byte
+// header is there. The entries are as stored: nothing is checked about them.
+struct IconDirectory {
+    IconFileHeader header;
+    std::vector<IconDirEntry> entries;
+};
+std::optional<IconDirectory> readIconDirectory(std::span<const uint8_t> bytes);
+// The bytes of an entry's image, or std::nullopt when they do not lie wholly inside
+// the data (offsets and sizes are added in 64 bits).
+std::optional<std::span<const uint8_t>> entryImageBytes(std::span<const uint8_t> file, const IconDirEntry& e);
+
 // The facts of one stored image as the system reads them: from its info header, or
 // for PNG data from its IHDR chunk (bit count = bit depth x channels).
 struct IconImageFacts {
@@ -47,20 +62,28 @@ struct IconImageFacts {
     uint16_t bitCount = 0;
     bool png = false;
 };
-// std::nullopt for data shorter than 16 bytes or PNG data with a broken IHDR.
+// std::nullopt for data shorter than 16 bytes or PNG data with a broken IHDR. Only the
+// first 16 bytes of a DIB are read (biWidth, biHeight, biPlanes, biBitCount), so an
+// image of 16 to 39 bytes still has facts; it is never read past its end.
 std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image);
 
 // Row sizes of the format.
 constexpr uint64_t colorRowBytes(uint64_t width, uint64_t bits) { return ((width * bits + 31) / 32) * 4; }
 constexpr uint64_t maskRowBytes(uint64_t width) { return ((width + 31) / 32) * 4; }
 
-// The image acceptance test on the image of `size` bytes at `offset` in `path`.
+// The image acceptance test on the image of `size` bytes at `offset` in `path`: a DIB
+// of an accepted bit count (0, 1, 4, 8, 16, 24, 32), biWidth <= 256 and
+// biHeight <= 512; or PNG data with a sound IHDR of at most 256 x 256. A negative
+// offset or size, or an image not wholly inside the file, is refused. Shows
+// "Can not open file " + path when the file cannot be opened.
 bool IsIconImageUsable(const std::filesystem::path& path, int64_t offset, int64_t size);
 bool isIconImageUsable(std::span<const uint8_t> image);  // the same test on bytes in memory
 
 // Copies the image of `size` bytes at `offset` in `source` into a single-image icon
 // file at `target`. On success reports the width and height bytes of the new entry
-// and the bit count.
+// and the bit count. std::nullopt, and nothing written, when the source cannot be
+// opened, the image does not lie wholly inside it or has fewer than 16 bytes. The
+// target is replaced atomically; when it cannot be written, gs::Error says why.
 struct WrittenIconImage {
     uint8_t width = 0;
     uint8_t height = 0;
@@ -68,7 +91,26 @@ struct WrittenIconImage {
 };
 std::optional<WrittenIconImage> WriteIconImageFile(const std::filesystem::path& source, int64_t offset,
                                                    int64_t size, const std::filesystem::path& target);
-// The bytes of that single-image file, built from the image bytes alone.
+// The bytes of that single-image file, built from the image bytes alone; empty for an
+// image of fewer than 16 bytes or PNG data with a broken IHDR. PNG data gets an entry
+// of its IHDR facts (planes 1).
 std::vector<uint8_t> singleImageIconFile(std::span<const uint8_t> image, WrittenIconImage* facts = nullptr);
+
+// The facts of the last image of an icon file, as the main window shows them:
+// width, height (biHeight / 2), bit count, the pixel format of that bit count, the
+// size and the offset of the image data. The file is opened for reading only.
+// std::nullopt when the file holds no readable image; when it cannot be opened,
+// "Can not open file " + path is shown first. An entry whose data is damaged (not
+// inside the file, or under 16 bytes) is passed over.
+struct IconImageInfo {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitCount = 0;
+    PixelFormat pixelFormat = PixelFormat::pfDevice;
+    int32_t size = 0;
+    int32_t offset = 0;
+};
+std::optional<IconImageInfo> readLastIconImageInfo(const std::filesystem::path& path);
+std::optional<IconImageInfo> readLastIconImageInfo(std::span<const uint8_t> bytes);
 
 }  // namespace gs

@@ -21,6 +21,11 @@ struct PngInfo {
 inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 bool hasPngSignature(std::span<const uint8_t> bytes);
 
+// The facts of the IHDR chunk, read without decoding: the signature, then a 13-byte
+// IHDR whose checksum, sizes (1 to 2^31 - 1), and bit depth / colour type pair are
+// valid. `hasTrns` is not looked for here (always false). std::nullopt otherwise.
+std::optional<PngInfo> readPngHeader(std::span<const uint8_t> bytes);
+
 // Decodes PNG data into a pf32bit Bitmap (straight alpha; 255 where the picture has
 // no transparency). std::nullopt for damaged data or a picture over the limits.
 std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info = nullptr);

@@ -1,0 +1,285 @@
+#include "core/gdi/icon_image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "core/byte_reader.h"
+#include "core/file_io.h"
+#include "core/gdi/bitmap_file.h"
+#include "core/iconfile/icon_format.h"
+#include "core/pictures/png_codec.h"
+
+namespace gs {
+
+namespace {
+
+// The source index under the centre of destination pixel d when srcSize pixels are
+// stretched over dstSize: floor((d + 1/2) * srcSize / dstSize).
+int nearestSource(int d, int srcSize, int dstSize) {
+    return static_cast<int>(((2LL * d + 1) * srcSize) / (2LL * dstSize));
+}
+
+// A 32-bit copy of any bitmap. Only a pf32bit source brings its alpha; the others get
+// alpha 0, as a picture converted to the screen's 32-bit format does.
+Bitmap toColor32(const Bitmap& src) {
+    if (src.pixelFormat() == PixelFormat::pf32bit) return src;
+    Bitmap out(src.width(), src.height(), PixelFormat::pf32bit);
+    for (int y = 0; y < src.height(); ++y) {
+        uint8_t* row = out.scanLine(y);
+        for (int x = 0; x < src.width(); ++x) {
+            const RgbQuad q = src.pixelQuad(x, y);
+            row[4 * x] = q.b;
+            row[4 * x + 1] = q.g;
+            row[4 * x + 2] = q.r;
+            row[4 * x + 3] = 0;
+        }
+    }
+    return out;
+}
+
+bool anyAlpha(const Bitmap& color32) {
+    for (int y = 0; y < color32.height(); ++y) {
+        const uint8_t* row = color32.scanLine(y);
+        for (int x = 0; x < color32.width(); ++x)
+            if (row[4 * x + 3] != 0) return true;
+    }
+    return false;
+}
+
+// Mask from alpha for images that bring no mask of their own: alpha 0 is transparent.
+// (Partly transparent pixels stay in the icon, so their alpha survives export.)
+std::vector<bool> maskFromAlpha(const Bitmap& color32) {
+    std::vector<bool> mask(static_cast<size_t>(color32.width()) * color32.height());
+    for (int y = 0; y < color32.height(); ++y) {
+        const uint8_t* row = color32.scanLine(y);
+        for (int x = 0; x < color32.width(); ++x)
+            mask[static_cast<size_t>(y) * color32.width() + x] = row[4 * x + 3] == 0;
+    }
+    return mask;
+}
+
+std::optional<IconHandle> decodePngIcon(std::span<const uint8_t> data) {
+    PngInfo info;
+    auto bmp = decodePng(data, &info);
+    if (!bmp) return std::nullopt;
+    IconHandle icon;
+    icon.width = bmp->width();
+    icon.height = bmp->height();
+    icon.bitCount = info.bitDepth * info.channels;
+    const bool alphaChannel = (info.colorType & 4) != 0 || info.hasTrns;
+    if (alphaChannel) {
+        icon.color = std::move(*bmp);
+        icon.mask = maskFromAlpha(icon.color);
+        icon.hasAlpha = anyAlpha(icon.color);
+    } else {
+        // An opaque picture: held like a 24-bit image, with a clear mask.
+        for (int y = 0; y < bmp->height(); ++y) {
+            uint8_t* row = bmp->scanLine(y);
+            for (int x = 0; x < bmp->width(); ++x) row[4 * x + 3] = 0;
+        }
+        icon.color = std::move(*bmp);
+        icon.mask.assign(static_cast<size_t>(icon.width) * icon.height, false);
+    }
+    return icon;
+}
+
+std::optional<IconHandle> decodeDibIcon(std::span<const uint8_t> data) {
+    ByteReader r(data);
+    const uint32_t headerSize = *r.u32(0);
+    int32_t width = 0, rawHeight = 0;
+    uint16_t bits = 0;
+    if (headerSize == 12) {  // the old core header: 16-bit sizes
+        width = *r.u16(4);
+        rawHeight = static_cast<int16_t>(*r.u16(6));
+        bits = *r.u16(10);
+    } else if (headerSize >= 40) {
+        width = *r.s32(4);
+        rawHeight = *r.s32(8);
+        bits = *r.u16(14);
+    } else {
+        return std::nullopt;
+    }
+    // The header height counts the colour rows and the mask rows.
+    const int height = rawHeight / 2;
+    if (width <= 0 || height <= 0) return std::nullopt;
+
+    Bitmap colorImage;
+    size_t consumed = 0;
+    try {
+        colorImage = readDib(data, height, &consumed);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (colorImage.width() != width || colorImage.height() != height) return std::nullopt;
+
+    IconHandle icon;
+    icon.width = width;
+    icon.height = height;
+    icon.bitCount = bits;
+    const auto& pal = colorImage.palette();
+    icon.monochrome = bits == 1 && pal.size() >= 2 && pal[0].r == 0 && pal[0].g == 0 && pal[0].b == 0 &&
+                      pal[1].r == 255 && pal[1].g == 255 && pal[1].b == 255;
+    icon.color = toColor32(colorImage);
+    icon.hasAlpha = icon.color.pixelFormat() == PixelFormat::pf32bit && bits == 32 && anyAlpha(icon.color);
+
+    // The AND mask follows the colour rows, bottom row first. Data that ends before it
+    // has no mask.
+    const uint64_t maskRow = ((static_cast<uint64_t>(width) + 31) / 32) * 4;
+    auto maskBytes = r.sub(consumed, maskRow * static_cast<uint64_t>(height));
+    if (maskBytes) {
+        icon.mask.assign(static_cast<size_t>(width) * height, false);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = maskBytes->data() + static_cast<size_t>(height - 1 - y) * maskRow;
+            for (int x = 0; x < width; ++x)
+                icon.mask[static_cast<size_t>(y) * width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+    } else if (icon.hasAlpha) {
+        icon.mask = maskFromAlpha(icon.color);
+    } else {
+        icon.mask.assign(static_cast<size_t>(width) * height, false);
+    }
+    return icon;
+}
+
+// Blends one channel of a straight-alpha pixel over the destination: the pixel is
+// premultiplied (rounded), then the destination is added at 255 - a (rounded).
+inline uint8_t blend(uint8_t c, uint8_t a, uint8_t d) {
+    const unsigned premultiplied = (c * a + 127u) / 255u;
+    return static_cast<uint8_t>(premultiplied + (d * (255u - a) + 127u) / 255u);
+}
+
+// One destination pixel from one icon pixel.
+inline RgbQuad combine(RgbQuad dst, const uint8_t* src, bool transparent, bool alphaPath) {
+    if (alphaPath) {
+        const uint8_t a = src[3];
+        return {blend(src[0], a, dst.b), blend(src[1], a, dst.g), blend(src[2], a, dst.r),
+                static_cast<uint8_t>(a + (dst.reserved * (255u - a) + 127u) / 255u)};
+    }
+    // (dst AND mask) XOR colour: a clear mask bit puts the colour down opaque; a set
+    // bit keeps the destination, inverted wherever the colour is not black.
+    if (transparent)
+        return {static_cast<uint8_t>(dst.b ^ src[0]), static_cast<uint8_t>(dst.g ^ src[1]),
+                static_cast<uint8_t>(dst.r ^ src[2]), dst.reserved};
+    return {src[0], src[1], src[2], 255};
+}
+
+}  // namespace
+
+std::optional<IconHandle> createIconIndirect(const Bitmap& color, const Bitmap& mask8) {
+    if (color.empty() || mask8.empty()) return std::nullopt;
+    IconHandle icon;
+    icon.width = color.width();
+    icon.height = color.height();
+    icon.bitCount = bitCountOf(color.pixelFormat());
+    icon.color = toColor32(color);
+    icon.hasAlpha = color.pixelFormat() == PixelFormat::pf32bit && anyAlpha(icon.color);
+    // The mask goes to one bit per pixel: white is transparent, every other colour
+    // opaque. A mask of another size is stretched to the icon's (nearest pixel).
+    icon.mask.assign(static_cast<size_t>(icon.width) * icon.height, false);
+    for (int y = 0; y < icon.height; ++y) {
+        const int my = nearestSource(y, mask8.height(), icon.height);
+        for (int x = 0; x < icon.width; ++x) {
+            const RgbQuad q = mask8.pixelQuad(nearestSource(x, mask8.width(), icon.width), my);
+            icon.mask[static_cast<size_t>(y) * icon.width + x] = q.r == 255 && q.g == 255 && q.b == 255;
+        }
+    }
+    return icon;
+}
+
+void getIconInfo(const IconHandle& icon, Bitmap& color, Bitmap& mask8) {
+    if (!icon.valid()) {
+        color = Bitmap();
+        mask8 = Bitmap();
+        return;
+    }
+    color = icon.color;
+    // 8 bits with the grey ramp: index 255 is white (transparent), 0 black (opaque).
+    mask8 = Bitmap(icon.width, icon.height, PixelFormat::pf8bit);
+    for (int y = 0; y < icon.height; ++y) {
+        uint8_t* row = mask8.scanLine(y);
+        for (int x = 0; x < icon.width; ++x) row[x] = icon.mask[static_cast<size_t>(y) * icon.width + x] ? 255 : 0;
+    }
+}
+
+void drawIconEx(Bitmap& dst, int x, int y, const IconHandle& icon, int cx, int cy) {
+    if (!icon.valid() || dst.empty() || icon.color.width() != icon.width || icon.color.height() != icon.height ||
+        icon.mask.size() != static_cast<size_t>(icon.width) * icon.height)
+        return;
+    const int w = cx > 0 ? cx : icon.width;
+    const int h = cy > 0 ? cy : icon.height;
+    const int x0 = std::max(x, 0), x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + w, dst.width()));
+    const int y0 = std::max(y, 0), y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + h, dst.height()));
+    if (x0 >= x1 || y0 >= y1) return;
+
+    std::vector<int> columns(static_cast<size_t>(x1 - x0));
+    for (int dx = x0; dx < x1; ++dx) columns[dx - x0] = nearestSource(dx - x, icon.width, w);
+    const PixelFormat pf = dst.pixelFormat();
+    const int bytesPerPixel = pf == PixelFormat::pf24bit ? 3 : dst.bitsPerPixel() == 32 ? 4 : 0;
+    const bool alphaPath = icon.hasAlpha;
+
+    for (int dy = y0; dy < y1; ++dy) {
+        const int sy = nearestSource(dy - y, icon.height, h);
+        const uint8_t* srcRow = icon.color.scanLine(sy);
+        const size_t maskRow = static_cast<size_t>(sy) * icon.width;
+        uint8_t* dstRow = dst.scanLine(dy);
+        for (int dx = x0; dx < x1; ++dx) {
+            const int sx = columns[dx - x0];
+            const uint8_t* s = srcRow + 4 * sx;
+            const bool transparent = icon.mask[maskRow + sx];
+            if (bytesPerPixel) {
+                uint8_t* d = dstRow + static_cast<size_t>(dx) * bytesPerPixel;
+                const RgbQuad before{d[0], d[1], d[2], bytesPerPixel == 4 ? d[3] : uint8_t{255}};
+                const RgbQuad out = combine(before, s, transparent, alphaPath);
+                d[0] = out.b;
+                d[1] = out.g;
+                d[2] = out.r;
+                if (bytesPerPixel == 4) d[3] = out.reserved;
+            } else {
+                dst.setPixelQuad(dx, dy, combine(dst.pixelQuad(dx, dy), s, transparent, alphaPath));
+            }
+        }
+    }
+}
+
+std::optional<IconHandle> decodeIconImage(std::span<const uint8_t> data) {
+    if (data.size() < 16) return std::nullopt;
+    if (hasPngSignature(data)) return decodePngIcon(data);
+    return decodeDibIcon(data);
+}
+
+std::optional<IconHandle> loadIconFromBytes(std::span<const uint8_t> bytes) {
+    auto dir = readIconDirectory(bytes);
+    if (!dir) return std::nullopt;
+    // Every image whose facts can be read, with the size and depth of its own header.
+    struct Candidate {
+        int width, height, bits;
+        std::span<const uint8_t> data;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& e : dir->entries) {
+        auto data = entryImageBytes(bytes, e);
+        if (!data) continue;
+        auto facts = readImageFacts(*data);
+        if (!facts) continue;
+        candidates.push_back({facts->width, facts->height, facts->bitCount, *data});
+    }
+    if (candidates.empty()) return std::nullopt;
+    // The first image's size; among the images of that size the depth nearest to 32
+    // bits, the earlier on a tie. Should that image not decode, the next best is taken.
+    const int w = candidates.front().width, h = candidates.front().height;
+    std::erase_if(candidates, [&](const Candidate& c) { return c.width != w || c.height != h; });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return std::abs(32 - a.bits) < std::abs(32 - b.bits); });
+    for (const auto& c : candidates)
+        if (auto icon = decodeIconImage(c.data)) return icon;
+    return std::nullopt;
+}
+
+std::optional<IconHandle> loadIconFile(const std::filesystem::path& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return loadIconFromBytes(*bytes);
+}
+
+}  // namespace gs
