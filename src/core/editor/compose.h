@@ -1,0 +1,44 @@
+#pragma once
+// The size page's image work: the source prepared on "Begin", the source composed over
+// the canvas background colour, the preview, and the work images made on "Next >>".
+#include "core/gdi/bitmap.h"
+
+namespace gs {
+
+// What the size page's controls say.
+struct SizeSettings {
+    int width = 32;       // TrackBar1, 1 to 256
+    int height = 32;      // TrackBar2, 1 to 256
+    bool stretch = true;  // cbStretch
+    bool smooth = true;   // cbSmooth
+    int panX = 0;         // PanX, PanY: offset of an unstretched picture
+    int panY = 0;
+};
+
+// "Begin" for a new picture, once `SourceColor` is loaded: `SourceMask` becomes an
+// all-opaque mask of its size. A 32-bit picture whose alpha bytes are all 0, or any
+// 32-bit picture when `autoIdentify` ("Automatic icon identification") is off, is made
+// opaque (alpha 255). Otherwise its alpha gives the mask: alpha 0 transparent, every
+// other alpha opaque. Returns true in that last case, when `DirectEdit` is to be
+// turned on and the check box shown.
+bool prepareNewSource(Bitmap& SourceColor, Bitmap& SourceMask, bool autoIdentify);
+
+// `SourceComposite` := `SourceColor` drawn through `SourceMask` over `color`, the way an
+// icon made of the two draws: alpha-blended when the picture is 32-bit with some
+// non-zero alpha, else through the mask. A 32-bit composite keeps the alpha bytes of
+// `SourceColor`; any other source gives a 24-bit composite.
+void ComposeSource(const Bitmap& SourceColor, const Bitmap& SourceMask, TColor color, Bitmap& SourceComposite);
+
+// The size page's preview (24-bit, width x height of `s`): the composite stretched to
+// the whole preview (averaged when smooth, nearest pixel otherwise), or placed
+// unscaled at (panX, panY) over `CanvasColor`. Empty when a size is below 1.
+Bitmap sizePreview(const Bitmap& SourceComposite, const SizeSettings& s, TColor CanvasColor);
+
+// "Next >>": `WorkColor` and `WorkMask` at the chosen size. `WorkColor` keeps its
+// depth when it is 32-bit and is 24-bit otherwise; `WorkMask` is an 8-bit mask.
+// Transparent pixels are black, with alpha 0 at 32 bits. Returns false, leaving both
+// images untouched, when the width or height is below 1 or above 256.
+bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const Bitmap& SourceComposite,
+                     const SizeSettings& s, Bitmap& WorkColor, Bitmap& WorkMask);
+
+}  // namespace gs

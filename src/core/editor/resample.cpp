@@ -1,0 +1,122 @@
+// Resampling of pictures and masks: separable passes over rows, then columns.
+#include "core/editor/resample.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/editor/mask.h"
+
+namespace gs {
+namespace {
+
+struct Tap {
+    int src;
+    uint32_t weight;
+};
+
+// Which source pixels make up each destination pixel along one axis. Source pixel s
+// spans [s x dst, (s + 1) x dst) and destination pixel d spans [d x src, (d + 1) x src),
+// so overlaps are whole numbers and every destination pixel's weights add up to `total`.
+struct AxisPlan {
+    std::vector<uint32_t> first;  // taps of d: taps[first[d]] .. taps[first[d + 1] - 1]
+    std::vector<Tap> taps;
+    uint32_t total = 1;
+};
+
+AxisPlan planAxis(int srcLen, int dstLen, bool byArea) {
+    AxisPlan p;
+    p.first.reserve(static_cast<size_t>(dstLen) + 1);
+    const uint64_t src = static_cast<uint64_t>(srcLen), dst = static_cast<uint64_t>(dstLen);
+    if (byArea && dstLen < srcLen) {
+        p.total = static_cast<uint32_t>(src);
+        for (uint64_t d = 0; d < dst; ++d) {
+            p.first.push_back(static_cast<uint32_t>(p.taps.size()));
+            const uint64_t lo = d * src, hi = (d + 1) * src;
+            for (uint64_t s = lo / dst; s * dst < hi; ++s) {
+                const uint64_t w = std::min(hi, (s + 1) * dst) - std::max(lo, s * dst);
+                if (w > 0) p.taps.push_back({static_cast<int>(s), static_cast<uint32_t>(w)});
+            }
+        }
+    } else {
+        for (uint64_t d = 0; d < dst; ++d) {
+            p.first.push_back(static_cast<uint32_t>(p.taps.size()));
+            p.taps.push_back({static_cast<int>(((2 * d + 1) * src) / (2 * dst)), 1});
+        }
+    }
+    p.first.push_back(static_cast<uint32_t>(p.taps.size()));
+    return p;
+}
+
+// Weighted average: rows first into 32-bit sums, then columns into 64-bit sums.
+void averagePass(const Bitmap& src, Bitmap& dst, int ch, const AxisPlan& px, const AxisPlan& py) {
+    const int sh = src.height(), dw = dst.width(), dh = dst.height();
+    const size_t rowLen = static_cast<size_t>(dw) * ch;
+    std::vector<uint32_t> rows(rowLen * sh);
+    for (int y = 0; y < sh; ++y) {
+        const uint8_t* in = src.scanLine(y);
+        uint32_t* out = rows.data() + rowLen * y;
+        for (int d = 0; d < dw; ++d)
+            for (uint32_t t = px.first[d]; t < px.first[d + 1]; ++t) {
+                const uint8_t* p = in + static_cast<size_t>(px.taps[t].src) * ch;
+                for (int c = 0; c < ch; ++c) out[d * ch + c] += px.taps[t].weight * p[c];
+            }
+    }
+    const uint64_t total = static_cast<uint64_t>(px.total) * py.total;
+    std::vector<uint64_t> acc(rowLen);
+    for (int d = 0; d < dh; ++d) {
+        std::fill(acc.begin(), acc.end(), 0);
+        for (uint32_t t = py.first[d]; t < py.first[d + 1]; ++t) {
+            const uint32_t* r = rows.data() + rowLen * py.taps[t].src;
+            const uint64_t w = py.taps[t].weight;
+            for (size_t i = 0; i < rowLen; ++i) acc[i] += w * r[i];
+        }
+        uint8_t* out = dst.scanLine(d);
+        for (size_t i = 0; i < rowLen; ++i) out[i] = static_cast<uint8_t>((acc[i] + total / 2) / total);
+    }
+}
+
+// Bitwise AND of the taps (one tap per axis gives the plain nearest pixel).
+void andPass(const Bitmap& src, Bitmap& dst, int ch, const AxisPlan& px, const AxisPlan& py) {
+    const int dw = dst.width(), dh = dst.height();
+    const size_t rowLen = static_cast<size_t>(dw) * ch;
+    std::vector<uint8_t> row(rowLen);
+    for (int d = 0; d < dh; ++d) {
+        std::fill(row.begin(), row.end(), 0xFF);
+        for (uint32_t ty = py.first[d]; ty < py.first[d + 1]; ++ty) {
+            const uint8_t* in = src.scanLine(py.taps[ty].src);
+            for (int x = 0; x < dw; ++x)
+                for (uint32_t t = px.first[x]; t < px.first[x + 1]; ++t) {
+                    const uint8_t* p = in + static_cast<size_t>(px.taps[t].src) * ch;
+                    for (int c = 0; c < ch; ++c) row[x * ch + c] &= p[c];
+                }
+        }
+        std::copy(row.begin(), row.end(), dst.scanLine(d));
+    }
+}
+
+}  // namespace
+
+Bitmap resample(const Bitmap& srcIn, int width, int height, ResampleMode mode) {
+    if (width < 1 || height < 1) return Bitmap();
+    const PixelFormat pf = srcIn.pixelFormat();
+    const bool raw = pf == PixelFormat::pf8bit || pf == PixelFormat::pf24bit || pf == PixelFormat::pf32bit;
+    const Bitmap converted = raw ? Bitmap() : toDirectColor(srcIn);
+    const Bitmap& src = raw ? srcIn : converted;
+
+    Bitmap dst(width, height, src.pixelFormat());
+    dst.palette() = src.palette();
+    if (src.empty()) return dst;
+    const int ch = src.bitsPerPixel() / 8;
+
+    const bool byArea = mode != ResampleMode::Nearest;
+    const AxisPlan px = planAxis(src.width(), width, byArea);
+    const AxisPlan py = planAxis(src.height(), height, byArea);
+    if (mode == ResampleMode::Average)
+        averagePass(src, dst, ch, px, py);
+    else
+        andPass(src, dst, ch, px, py);
+    return dst;
+}
+
+}  // namespace gs

@@ -1,0 +1,32 @@
+#pragma once
+// The size page's small rules: the size list's text and the placement of an
+// unstretched picture.
+#include <string>
+#include <string_view>
+
+namespace gs {
+
+// The entries of the size list `ComboBox1`, in order.
+inline constexpr std::string_view kSizeListEntries[] = {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"};
+// The side of each entry.
+inline constexpr int kSizeListSides[] = {16, 32, 48, 64, 128, 256};
+
+// The size as the list shows it: "40x40", "48x32".
+std::string sizeText(int width, int height);
+// Typed text with every character whose code is above 60 removed (letters, "x").
+std::string filterSizeText(std::string_view typed);
+// Whether one typed character is kept.
+constexpr bool sizeKeyAccepted(char c) { return static_cast<unsigned char>(c) <= 60; }
+// The index of the list entry `text` names exactly, or -1.
+int sizeListIndex(std::string_view text);
+
+// Pan offsets after a drag by (dx, dy) on the preview: PanX is held between minus the
+// picture's width and the preview's width, PanY likewise with the heights.
+struct PanOffsets {
+    int x = 0;
+    int y = 0;
+};
+PanOffsets panAfterDrag(PanOffsets pan, int dx, int dy, int pictureWidth, int pictureHeight, int previewWidth,
+                        int previewHeight);
+
+}  // namespace gs
