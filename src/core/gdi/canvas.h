@@ -32,8 +32,8 @@ class Canvas {
 public:
     explicit Canvas(Bitmap& target) : bmp_(target) {}
 
-    Brush Brush;
-    Pen Pen;
+    gs::Brush Brush;
+    gs::Pen Pen;
 
     Bitmap& bitmap() { return bmp_; }
 
