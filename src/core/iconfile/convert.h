@@ -1,0 +1,80 @@
+#pragma once
+// Picture-to-icon conversion: a colour picture and its mask written as a single-image
+// icon file at a chosen depth, and the GetDIBits-style reading of a bitmap's rows at
+// any depth that it rests on.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "core/gdi/bitmap.h"
+#include "core/gdi/icon_image.h"
+
+namespace gs {
+
+// The 40-byte BITMAPINFOHEADER.
+struct BitmapInfoHeader {
+    uint32_t biSize = 40;
+    int32_t biWidth = 0;
+    int32_t biHeight = 0;
+    uint16_t biPlanes = 1;
+    uint16_t biBitCount = 0;
+    uint32_t biCompression = 0;  // 0 = BI_RGB, 3 = BI_BITFIELDS
+    uint32_t biSizeImage = 0;
+    int32_t biXPelsPerMeter = 0;
+    int32_t biYPelsPerMeter = 0;
+    uint32_t biClrUsed = 0;
+    uint32_t biClrImportant = 0;
+};
+inline constexpr size_t kBitmapInfoHeaderSize = 40;
+inline constexpr uint32_t kBiRgb = 0;
+inline constexpr uint32_t kBiBitfields = 3;
+void appendInfoHeader(std::vector<uint8_t>& out, const BitmapInfoHeader& h);
+
+// The depth a colour picture is written at: pf1bit 1, pf4bit 4, pf8bit 8, pf16bit 16,
+// pf24bit 24, pf32bit 32; pfDevice, pf15bit and pfCustom 24.
+int depthOfPixelFormat(PixelFormat pf);
+// 0 (the bitmap's own depth), 1, 4, 8, 16, 24 or 32.
+bool isAllowedDepth(int depth);
+
+// The header describing `bmp` read at `depth` (0 = its own depth): 16 bits as bit
+// fields 5-6-5, a colour table of 2^bits entries at 8 bits or fewer, biSizeImage the
+// size of all rows. An unknown depth is treated as the bitmap's own.
+BitmapInfoHeader PrepareDibHeader(const Bitmap& bmp, int depth);
+
+struct DibSizes {
+    size_t headerSize = 0;  // header + masks or colour table
+    size_t pixelSize = 0;   // all pixel rows
+};
+// 1 bit: 48 + rows, 4 bits: 104, 8 bits: 1064, 16 bits: 52, 24 and 32 bits: 40.
+DibSizes GetDibSizes(const Bitmap& bmp, int depth);
+
+// Fills `header` with the header and its masks or colour table and `pixels` with all
+// rows, bottom row first, at `depth`. At the bitmap's own paletted depth the colour
+// table is the bitmap's own; at another paletted depth it is the standard table of
+// that depth and each pixel takes its nearest entry (8 bits after reducing each
+// channel to 5 bits). 32 bits from a 32-bit bitmap keep the alpha byte, from any
+// other it is 0. False (buffers untouched) when the rows would be larger than a DIB
+// can describe.
+bool GetDibBits(const Bitmap& bmp, int depth, std::vector<uint8_t>& header, std::vector<uint8_t>& pixels);
+
+// The bytes of a single-image work icon file (layout 2 of the icon file format): the
+// colour source at `depth` (0 = its own), the mask rows from `transparent` (width x
+// height, top row first; true = transparent, written as a 1 bit). Empty when the
+// depth is not allowed, the colour source is empty, or the sizes do not fit.
+std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<bool>& transparent, int depth);
+
+// Writes the icon as a single-image icon file at `depth`. The colour rows come from
+// `colorPicture` when given, else from the icon's own colour image; the mask rows
+// always from the icon's 1-bit mask. The file is replaced atomically. False, with
+// nothing written, when the depth is not allowed, the icon or path is missing or the
+// file cannot be written.
+bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
+                      const Bitmap* colorPicture = nullptr);
+
+// Writes `color` and its 8-bit `mask` (255 white = transparent) as the work icon
+// file at `path`, at the depth of the colour picture's pixel format. A mask pixel
+// outside the mask picture counts as opaque. True when the file was written.
+bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path);
+
+}  // namespace gs
