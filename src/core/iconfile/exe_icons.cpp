@@ -1,0 +1,271 @@
+#include "core/iconfile/exe_icons.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/byte_reader.h"
+#include "core/file_io.h"
+#include "core/iconfile/icon_format.h"
+#include "core/limits.h"
+#include "core/messages.h"
+
+namespace gs {
+
+namespace {
+
+constexpr uint32_t kSubdirectoryBit = 0x80000000u;
+constexpr uint32_t kOffsetMask = 0x7FFFFFFFu;
+constexpr uint64_t kDosHeaderPointer = 60;     // u32: position of the executable headers
+constexpr uint64_t kFileHeaderSize = 24;       // signature + COFF file header
+constexpr uint64_t kSectionHeaderSize = 40;
+constexpr uint64_t kDirectorySize = 16;
+constexpr uint64_t kDirEntrySize = 8;
+constexpr uint64_t kDataEntrySize = 16;
+constexpr size_t kSignatureSearchBytes = 3600;
+constexpr uint8_t kPeSignature[4] = {'P', 'E', 0, 0};
+
+struct Section {
+    uint32_t virtualAddress = 0;
+    uint32_t rawSize = 0;
+    uint32_t rawPointer = 0;
+};
+
+// What the headers tell: where the sections are and which one holds the resources.
+struct PeLayout {
+    std::vector<Section> sections;
+    bool hasResources = false;
+    uint32_t resourcePointer = 0;   // R: file position of the resource section's data
+    uint32_t resourceAddress = 0;   // V: its virtual address
+};
+
+bool signatureAt(const ByteReader& r, uint64_t pos) {
+    auto s = r.sub(pos, sizeof kPeSignature);
+    return s && std::memcmp(s->data(), kPeSignature, sizeof kPeSignature) == 0;
+}
+
+// The position of the executable headers: where the DOS header points, or else the
+// first signature within the first 3600 bytes (a hit at position 0 counts as none).
+std::optional<uint64_t> findHeaders(const ByteReader& r) {
+    if (auto h = r.u32(kDosHeaderPointer); h && signatureAt(r, *h)) return *h;
+    const size_t searched = std::min(r.size(), kSignatureSearchBytes);
+    const auto head = r.bytes().first(searched);
+    const auto hit = std::search(head.begin(), head.end(), std::begin(kPeSignature), std::end(kPeSignature));
+    if (hit == head.end() || hit == head.begin()) return std::nullopt;
+    return static_cast<uint64_t>(hit - head.begin());
+}
+
+// The section table stands behind the optional header, whose size the file header
+// gives; so the 32-bit and the 64-bit layouts are both read correctly.
+PeLayout readLayout(const ByteReader& r, uint64_t h) {
+    PeLayout layout;
+    const auto count = r.u16(h + 6);
+    const auto optionalSize = r.u16(h + 20);
+    if (!count || !optionalSize) return layout;
+    const uint64_t table = h + kFileHeaderSize + *optionalSize;
+    for (uint32_t j = 0; j < *count; ++j) {
+        const auto header = r.reader(table + kSectionHeaderSize * j, kSectionHeaderSize);
+        if (!header) break;  // the table runs past the end of the file
+        Section s{*header->u32(12), *header->u32(16), *header->u32(20)};
+        layout.sections.push_back(s);
+        if (layout.hasResources) continue;
+        char name[9] = {};
+        std::memcpy(name, header->bytes().data(), 8);
+        if (std::strcmp(name, ".rsrc") == 0) {
+            layout.hasResources = true;
+            layout.resourcePointer = s.rawPointer;
+            layout.resourceAddress = s.virtualAddress;
+        }
+    }
+    return layout;
+}
+
+// One directory of the resource tree, entries clipped to what the file can hold.
+struct Directory {
+    uint64_t entries = 0;   // position of the first entry
+    uint32_t count = 0;
+};
+
+class ResourceWalk {
+public:
+    ResourceWalk(const ByteReader& r, uint64_t base) : r_(r), base_(base) {}
+
+    // The directory at `offset` from the resource data, or nothing when it lies
+    // outside the file, was visited before, or stands deeper than the tree goes.
+    std::optional<Directory> directory(uint32_t offset, int depth) {
+        if (depth >= limits::kMaxResourceDepth) return std::nullopt;
+        const uint64_t pos = base_ + (offset & kOffsetMask);
+        if (!visited_.insert(pos).second) return std::nullopt;
+        const auto named = r_.u16(pos + 12);
+        const auto numbered = r_.u16(pos + 14);
+        if (!named || !numbered) return std::nullopt;
+        const uint64_t first = pos + kDirectorySize;
+        const uint64_t room = first <= r_.size() ? (r_.size() - first) / kDirEntrySize : 0;
+        const uint64_t count = std::min<uint64_t>(uint64_t{*named} + *numbered, room);
+        return Directory{first, static_cast<uint32_t>(count)};
+    }
+
+    // Entry i of a directory: name or number, and offset.
+    std::pair<uint32_t, uint32_t> entry(const Directory& d, uint32_t i) const {
+        const uint64_t pos = d.entries + kDirEntrySize * i;
+        return {*r_.u32(pos), *r_.u32(pos + 4)};
+    }
+
+    // The data entry at `offset` from the resource data: data address and size.
+    std::optional<std::pair<uint32_t, uint32_t>> dataEntry(uint32_t offset) const {
+        const auto e = r_.reader(base_ + offset, kDataEntrySize);
+        if (!e) return std::nullopt;
+        return std::make_pair(*e->u32(0), *e->u32(4));
+    }
+
+private:
+    const ByteReader& r_;
+    uint64_t base_;
+    std::unordered_set<uint64_t> visited_;
+};
+
+struct IconResource {
+    uint32_t id = 0;
+    bool named = false;
+    uint32_t dataAddress = 0;
+    uint32_t dataSize = 0;
+};
+
+// Calls `visit` for every entry of the icon type directory that leads through a
+// language directory to a data entry, in directory order, with the data entry of its
+// first language. `visit` returns false to stop the walk.
+void walkIconResources(const ByteReader& r, const PeLayout& layout,
+                       const std::function<bool(const IconResource&)>& visit) {
+    if (!layout.hasResources) return;
+    ResourceWalk walk(r, layout.resourcePointer);
+    const auto root = walk.directory(0, 0);
+    if (!root) return;
+    std::optional<uint32_t> typeOffset;
+    for (uint32_t i = 0; i < root->count && !typeOffset; ++i) {
+        const auto [name, offset] = walk.entry(*root, i);
+        if (name == kRtIcon) typeOffset = offset;
+    }
+    if (!typeOffset) return;
+    const auto types = walk.directory(*typeOffset, 1);
+    if (!types) return;
+    for (uint32_t m = 0; m < types->count; ++m) {
+        const auto [name, offset] = walk.entry(*types, m);
+        if (!(offset & kSubdirectoryBit)) continue;
+        const auto languages = walk.directory(offset, 2);
+        if (!languages || languages->count == 0) continue;
+        const auto [language, dataOffset] = walk.entry(*languages, 0);
+        (void)language;
+        if (dataOffset & kSubdirectoryBit) continue;  // a fourth level: not a resource tree
+        const auto data = walk.dataEntry(dataOffset);
+        if (!data) continue;
+        const IconResource res{name & kOffsetMask, (name & kSubdirectoryBit) != 0, data->first, data->second};
+        if (!visit(res)) return;
+    }
+}
+
+// The file position of a data address, through the section whose file-backed part
+// holds it; nothing when no section does or the data would run past the file.
+std::optional<uint32_t> mapAddress(const PeLayout& layout, uint32_t address, uint32_t size, uint64_t fileSize) {
+    for (const Section& s : layout.sections) {
+        if (address < s.virtualAddress || address - s.virtualAddress >= s.rawSize) continue;
+        const uint64_t pos = uint64_t{s.rawPointer} + (address - s.virtualAddress);
+        if (pos > fileSize || size > fileSize - pos) return std::nullopt;
+        return static_cast<uint32_t>(pos);
+    }
+    return std::nullopt;
+}
+
+std::optional<PeLayout> layoutOf(const ByteReader& r) {
+    const auto h = findHeaders(r);
+    if (!h) return std::nullopt;
+    return readLayout(r, *h);
+}
+
+}  // namespace
+
+ExeIconTable& exeIconTable() {
+    static ExeIconTable table;
+    return table;
+}
+
+ExeIconTable scanExeIcons(std::span<const uint8_t> file) {
+    ExeIconTable table;
+    const ByteReader r(file);
+    const auto layout = layoutOf(r);
+    if (!layout) {
+        showMessage("There is no icon in this file!");
+        return table;
+    }
+    walkIconResources(r, *layout, [&](const IconResource& res) {
+        // The data address is taken relative to the resource section, in 32-bit arithmetic.
+        const uint32_t pos = res.dataAddress - layout->resourceAddress + layout->resourcePointer;
+        if (pos != 0 && res.dataSize >= limits::kMinExeIconBytes)
+            table.rows.push_back({pos, res.dataSize, res.id, res.named, false});
+        return table.count() < limits::kMaxImagesPerFile;
+    });
+    return table;
+}
+
+ExeIconTable scanExeIcons(const std::filesystem::path& path) {
+    const auto bytes = readFileBytes(path);
+    if (!bytes) {
+        showMessage("Can not open file " + path.string());
+        return {};
+    }
+    return scanExeIcons(*bytes);
+}
+
+void ScanExeIcons(const std::filesystem::path& path) {
+    exeIconTable() = scanExeIcons(path);
+}
+
+void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table) {
+    const bool anyUnusable = std::any_of(table.rows.begin(), table.rows.end(),
+                                         [](const ExeIconRow& row) { return row.unusable; });
+    if (!anyUnusable) return;
+    const ByteReader r(file);
+    const auto layout = layoutOf(r);
+    if (!layout) return;
+    std::unordered_map<uint32_t, IconResource> byId;
+    walkIconResources(r, *layout, [&](const IconResource& res) {
+        if (!res.named) byId.emplace(res.id, res);  // the first of equal identifiers wins
+        return true;
+    });
+    for (ExeIconRow& row : table.rows) {
+        if (!row.unusable || row.named) continue;
+        const auto it = byId.find(row.id);
+        if (it == byId.end()) continue;
+        const auto pos = mapAddress(*layout, it->second.dataAddress, it->second.dataSize, file.size());
+        if (!pos) continue;
+        row.offset = *pos;
+        row.size = it->second.dataSize;
+        row.unusable = false;
+    }
+}
+
+void RelocateByResourceId(const std::filesystem::path& path, ExeIconTable& table) {
+    const auto bytes = readFileBytes(path);
+    if (!bytes) return;
+    relocateByResourceId(*bytes, table);
+}
+
+void markUnusableRows(std::span<const uint8_t> file, ExeIconTable& table) {
+    const ByteReader r(file);
+    for (ExeIconRow& row : table.rows) {
+        const auto image = r.sub(row.offset, row.size);
+        row.unusable = !image || !isIconImageUsable(*image);
+    }
+}
+
+ExeIconTable buildExeIconTable(std::span<const uint8_t> file) {
+    ExeIconTable table = scanExeIcons(file);
+    markUnusableRows(file, table);
+    relocateByResourceId(file, table);
+    markUnusableRows(file, table);
+    return table;
+}
+
+}  // namespace gs

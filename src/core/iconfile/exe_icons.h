@@ -1,0 +1,60 @@
+#pragma once
+// Icon images inside executables and libraries: the single icon images (resource
+// type RT_ICON) found by walking the file's resource directory, with their position
+// and size in the file. The file is read once and walked in memory; every read is
+// bounded, the walk never visits a directory twice and never goes deeper than the
+// three levels of a resource tree (type, name, language).
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace gs {
+
+inline constexpr uint32_t kRtIcon = 3;
+
+struct ExeIconRow {
+    uint32_t offset = 0;     // position of the image data in the file
+    uint32_t size = 0;       // size of the image data in bytes
+    uint32_t id = 0;         // the entry's identifier in the icon type directory
+    bool named = false;      // the entry has a string name instead of a numeric identifier
+    bool unusable = false;   // set when the image failed the image acceptance test
+};
+
+// The icon images of one executable, in the order of the icon type's resource
+// directory, at most limits::kMaxImagesPerFile rows.
+struct ExeIconTable {
+    std::vector<ExeIconRow> rows;
+    int32_t count() const { return static_cast<int32_t>(rows.size()); }
+    void clear() { rows.clear(); }
+};
+
+// The process-wide table that ScanExeIcons fills anew for each executable.
+ExeIconTable& exeIconTable();
+
+// The walk over bytes already in memory. Shows "There is no icon in this file!" when
+// no executable header is found.
+ExeIconTable scanExeIcons(std::span<const uint8_t> file);
+// Reads the file once and walks it. Shows "Can not open file " + path when it cannot
+// be read; the table is then empty.
+ExeIconTable scanExeIcons(const std::filesystem::path& path);
+
+// Fills the process-wide table for the executable at `path`.
+void ScanExeIcons(const std::filesystem::path& path);
+
+// Looks the rows flagged unusable up again by their own identifier and maps the data
+// address through the section that holds it, as the system's loader maps the file.
+// A row that is found gets the new offset and size and loses its flag; the others
+// stay as they were. A file that cannot be read leaves the table unchanged.
+void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table);
+void RelocateByResourceId(const std::filesystem::path& path, ExeIconTable& table);
+
+// The image acceptance test on each row (its data must lie wholly inside the file),
+// setting or clearing `unusable`.
+void markUnusableRows(std::span<const uint8_t> file, ExeIconTable& table);
+
+// The whole table-building sequence of the splitting: scan, test, look the refused
+// rows up again, test again. Rows whose flag is clear are ready to copy.
+ExeIconTable buildExeIconTable(std::span<const uint8_t> file);
+
+}  // namespace gs

@@ -1,0 +1,139 @@
+#include "core/iconfile/split.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/byte_reader.h"
+#include "core/error.h"
+#include "core/file_io.h"
+#include "core/iconfile/exe_icons.h"
+#include "core/limits.h"
+#include "core/messages.h"
+
+namespace gs {
+
+namespace {
+
+std::string lowerExtension(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+// Creates `path` (which must not exist yet) holding `bytes`. Throws gs::Error with
+// the reason when the file cannot be created or written; nothing is left behind then.
+void writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw Error("Cannot create file " + path.string() + ". " + std::strerror(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = errno;
+            ::close(fd);
+            ::unlink(path.c_str());
+            throw Error("Cannot write file " + path.string() + ". " + std::strerror(err));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(path.c_str());
+        throw Error("Cannot write file " + path.string() + ". " + std::strerror(err));
+    }
+}
+
+}  // namespace
+
+bool looksLikeIconFile(std::span<const uint8_t> file) {
+    const auto header = parseHeader(file);
+    if (!header || header->reserved != 0 || (header->type != 1 && header->type != 2) || header->count == 0)
+        return false;
+    return kIconFileHeaderSize + kIconDirEntrySize * uint64_t{header->count} <= file.size();
+}
+
+bool splitsAsIconFile(const std::filesystem::path& path, std::span<const uint8_t> file) {
+    return lowerExtension(path) == ".ico" || looksLikeIconFile(file);
+}
+
+std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file) {
+    std::vector<SplitImage> images;
+    const auto header = parseHeader(file);
+    if (!header) return images;
+    const ByteReader r(file);
+    const int count = std::min<int>(header->count, limits::kMaxImagesPerFile);
+    for (int k = 0; k < count; ++k) {
+        const auto entry = parseEntry(file, static_cast<size_t>(k));
+        if (!entry) break;  // the directory is cut short by the end of the file
+        const auto data = r.sub(entry->imageOffset, entry->bytesInRes);
+        if (data) images.push_back({k, *data});
+    }
+    return images;
+}
+
+std::vector<SplitImage> exeImages(std::span<const uint8_t> file) {
+    std::vector<SplitImage> images;
+    const ExeIconTable table = buildExeIconTable(file);
+    const ByteReader r(file);
+    for (const ExeIconRow& row : table.rows) {
+        if (row.unusable) continue;
+        if (const auto data = r.sub(row.offset, row.size)) images.push_back({-1, *data});
+    }
+    return images;
+}
+
+std::optional<SplitSource> readSplitSource(const std::filesystem::path& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) {
+        if (lowerExtension(path) == ".ico") {
+            showMessage("Can not open " + path.string() + "!");
+        } else {
+            showMessage("Can not open file " + path.string());
+        }
+        return std::nullopt;
+    }
+    SplitSource source;
+    source.bytes = std::move(*bytes);
+    source.iconFile = splitsAsIconFile(path, source.bytes);
+    source.images = source.iconFile ? iconFileImages(source.bytes) : exeImages(source.bytes);
+    return source;
+}
+
+std::string infoLine(size_t index, const WrittenIconImage& facts) {
+    return " " + std::to_string(index) + "# " + std::to_string(facts.width) + "x" + std::to_string(facts.height) +
+           "x" + std::to_string(facts.bitCount) + "bits";
+}
+
+std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder, size_t k) {
+    const std::string stem = "ic" + std::to_string(k) + "_";
+    for (size_t n = 0;; ++n) {
+        auto name = workFolder / (stem + std::to_string(n) + ".ico");
+        std::error_code ec;
+        // A dangling link still takes the name.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return name;
+    }
+}
+
+int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,
+                  StringList& infoLines) {
+    const auto source = readSplitSource(path);
+    if (!source) return lowerExtension(path) == ".ico" ? -1 : static_cast<int>(names.size());
+    for (const SplitImage& image : source->images) {
+        const size_t k = source->iconFile ? static_cast<size_t>(image.position) : names.size();
+        const auto target = nextIconImageName(workFolder, k);
+        WrittenIconImage facts;
+        const auto fileBytes = singleImageIconFile(image.data, &facts);
+        if (fileBytes.empty()) continue;  // an image too short to describe itself
+        writeNewFile(target, fileBytes);
+        names.push_back(target.string());
+        infoLines.push_back(infoLine(infoLines.size(), facts));
+    }
+    return static_cast<int>(names.size());
+}
+
+}  // namespace gs
