@@ -1,0 +1,274 @@
+#pragma once
+// TIconEditor: the editor wizard. Four pages turn one picture (or the current icon)
+// into one icon image: size, transparency, pixel editing and colour depth. The opener
+// sets SourcePath (and for Modify Icon the four images and DirectEdit), makes the size
+// page active, calls InitImagesClick ("Begin") and shows the window modally; after
+// mrOk it reads WorkColor and WorkMask.
+//
+// The form is split over several files:
+//   icon_editor.cpp        the frame: creation, page flow, titles, status bar, the
+//                          background pattern chooser, the keyboard cursor, the brush
+//                          shapes, the resize timer, stale snapshots
+//   icon_editor_size.cpp   the size page (TabSheet1)
+//   icon_editor_trans.cpp  the transparency page (TabSheet2)
+//   icon_editor_depth.cpp  the colour depth page (TabSheet3)
+//   icon_editor_edit.cpp   the pixel editing page (TabSheet4)
+//   icon_editor_alpha.cpp  the alpha adjustment tool of the pixel editing page
+//   editor_artwork.cpp     swatch textures and cursor pictures drawn in code
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <string>
+
+#include "core/gdi/bitmap.h"
+#include "core/gdi/canvas.h"
+#include "gui/vcl/bit_button.h"
+#include "gui/vcl/dialogs.h"
+#include "gui/vcl/form.h"
+#include "gui/vcl/input.h"
+#include "gui/vcl/picture_view.h"
+#include "gui/vcl/timer.h"
+
+namespace editor {
+
+// Shapes of the brush-shape lists: item "0" a square, item "1" a circle.
+inline constexpr int kShapeSquare = 0;
+inline constexpr int kShapeCircle = 1;
+
+// Sets the pixel (x, y) when size is 0 (inverted in the inverting pen mode, else the
+// brush colour), then draws the square (shape 0) or the inscribed circle (shape 1)
+// with corners (x - size, y - size) and (x + size, y + size).
+void DrawBrushShape(gs::Canvas& canvas, int x, int y, int shape, int size);
+// Solid brush and pen of `color`, then DrawBrushShape.
+void PaintBrushShape(gs::Canvas& canvas, int x, int y, int shape, gs::TColor color, int size);
+
+// The view's picture covered with `pattern` repeated from (0,0).
+void TileWithPattern(gs::Bitmap& view, const gs::Bitmap& pattern);
+// The icon made of `mask` and `color` drawn on `view` at (x, y), at its own size or at
+// cx x cy (each icon pixel a block of whole pixels); alpha-blended for a 32-bit colour
+// image with alpha, otherwise through the mask. Nothing when either image is empty.
+void DrawIconImage(gs::Bitmap& view, int x, int y, const gs::Bitmap& color, const gs::Bitmap& mask, int cx = 0,
+                   int cy = 0);
+
+class TIconEditor : public vcl::TForm {
+    Q_OBJECT
+public:
+    explicit TIconEditor(QWidget* owner = nullptr);
+    ~TIconEditor() override;
+
+    // ---- State shared by the pages ----
+    std::string SourcePath;   // the picture file; also the prefix of the undo snapshots
+    gs::Bitmap SourceColor;   // the picture as loaded (a 32-bit picture keeps its alpha)
+    gs::Bitmap SourceMask;    // 8-bit, 0 opaque, 255 transparent
+    gs::Bitmap SourceComposite;
+    gs::Bitmap WorkColor;     // 24 or 32 bits; after Finish 1, 4, 8, 16, 24 or 32
+    gs::Bitmap WorkMask;      // 8-bit
+    gs::Bitmap TransRegion;   // 8-bit: black = tested, white = kept opaque
+    gs::Bitmap AlphaSavedColor;
+    gs::Bitmap AlphaSavedMask;
+    gs::Bitmap AlphaRegion;
+    int UndoPos = 0;
+    int UndoTop = 0;
+    bool DirectEdit = false;
+    double Zoom = 4.0;
+    gs::TColor CanvasColor = gs::clWhite;
+    gs::TColor TransColor = gs::clWhite;
+    gs::TColor BrushColor = gs::clWhite;  // -1: tools change only the opacity
+    gs::Bitmap BackPattern;               // initially the 16 x 16 grey checkerboard
+    QWidget* EditReturnPage = nullptr;
+
+    // ---- Frame ----
+    QStackedWidget* PageControl1;
+    QWidget* TabSheet1;  // size
+    QWidget* TabSheet2;  // transparency
+    QWidget* TabSheet3;  // colour depth
+    QWidget* TabSheet4;  // pixel editing
+    QLabel* StatusBar1;
+    QLabel* LabelBackground;      // "Background"
+    vcl::TImage* bgSwatch[6];     // the six background pattern swatches, left to right
+    QLineEdit* IVfocus;           // off-screen, text "IV": holds the keyboard cursor's focus
+    vcl::TColorDialog* ColorDialog1;
+    QAction* MyUndo;
+    QAction* MyRedo;
+    vcl::TTimer* ResizeTimer;
+
+    // The active page; setting it shows that page and sets its title and status text.
+    QWidget* ActivePage() const;
+    void setActivePage(QWidget* page);
+    void setStatusText(const QString& text);
+    QString StatusText() const;
+
+    // Custom cursors: 1 eyedropper (hot spot 8,23), 2 paint bucket (hot spot 8,22).
+    static QCursor editorCursor(int which);
+
+    // ---- Size page (icon_editor_size.cpp) ----
+    QFrame* Panel1;  // the page's picture panel
+    vcl::TImage* Image1;
+    QSlider* TrackBar1;  // width
+    QSlider* TrackBar2;  // height
+    QLabel* Lim1width;
+    QLabel* Lim1height;
+    QLabel* Label1;  // "Icon Size"
+    QComboBox* ComboBox1;
+    QCheckBox* cbWeqH;
+    QCheckBox* cbStretch;
+    QCheckBox* cbSmooth;
+    QCheckBox* cbRemoveTrans;
+    vcl::TImage* Shape2;  // canvas background colour swatch
+    QLabel* Label2;       // "Canvas background color"
+    QPushButton* InitImages;  // invisible "Begin"
+    vcl::TBitBtn* BitBtn1;    // "Next >>"
+    int PanX = 0;
+    int PanY = 0;
+
+    void InitImagesClick();  // Begin
+    void ComposeSource(gs::TColor color);
+    void UpdateSizePreview();
+    void BitBtn1Click();  // Next >>
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void ComboBox1Change();
+    void cbWeqHClick();
+    void cbStretchClick();
+    void cbRemoveTransClick();
+    void Image1MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image1DblClick();
+    void Shape2MouseDown();  // the swatch and "Canvas background color"
+
+    // ---- Transparency page (icon_editor_trans.cpp) ----
+    QFrame* Panel2;  // 265 x 265 frame around Image2
+    vcl::TImage* Image2;
+    vcl::TImage* Image3;
+    vcl::TImage* Image4;  // magnifier
+    QGroupBox* GroupBox1;  // "Transparent"
+    QCheckBox* CheckBox1;
+    vcl::TImage* Shape1;
+    QLabel* Label9;  // "Suck color"
+    QSlider* TrackBar5;
+    QGroupBox* GroupBox6;  // "Trans region"
+    QToolButton* SBTransRemove;
+    QToolButton* SBTransAdd;
+    QSlider* TBTransSize;
+    QComboBox* CBTransShape;
+    vcl::TBitBtn* BitBtn4;  // "<< Prev"
+    vcl::TBitBtn* BitBtn2;  // "Next >>"
+
+    void ApplyTransparency();
+    void CheckBox1Click();
+    void TrackBar5Change();
+    void BitBtn4Click();
+    void BitBtn2Click();
+
+    // ---- Colour depth page (icon_editor_depth.cpp) ----
+    QFrame* Panel3;  // the page's picture panel
+    QComboBox* ComboBox2;
+    QCheckBox* cbRemovealpha;
+    QSlider* TBAlpha;
+    QCheckBox* cbPalette;
+    vcl::TImage* imP;
+    QLabel* LabelPalette;  // "Palette"
+    QComboBox* palSelect;
+    vcl::TImage* Image6;
+    vcl::TBitBtn* BitBtn5;  // "<< Prev"
+    vcl::TBitBtn* BitBtn3;  // "Finish"
+
+    void ComboBox2Change();  // the preview
+    void cbRemovealphaClick();
+    void TBAlphaChange();
+    void cbPaletteClick();
+    void palSelectChange();
+    void imPMouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void BitBtn5Click();
+    void BitBtn3Click();  // Finish
+    void layoutDepthPage();
+
+    // ---- Pixel editing page (icon_editor_edit.cpp) ----
+    QScrollArea* ScrollBox1;
+    vcl::TImage* Image7;  // the edit view
+    QGroupBox* GroupBox2;  // "Brush color"
+    QGroupBox* GroupBox3;  // "Tools"
+    QGroupBox* GroupBox4;  // zoom, undo, redo, "Alpha adjustment"
+    QComboBox* ComboBox3;  // "1X" to "15X"
+    QToolButton* SBFill1;
+    QToolButton* SBPen;
+    QToolButton* SBNone;  // invisible no-tool button
+    QSlider* TBAllowance;
+    QLabel* LabelAllowance;
+    QSlider* TBPenSize;
+    QLabel* LabelPenSize;
+    QRadioButton* CBSolidC;
+    QRadioButton* CBTransC;
+    vcl::TImage* Shape44;
+    vcl::TImage* Image8;  // eyedropper
+    vcl::TImage* TransImage;
+    QSlider* tbColorAlpha;
+    QLabel* LabelColorAlpha;
+    QCheckBox* cbOpacity;
+    QToolButton* BtnUndo;
+    QToolButton* BtnRedo;
+    vcl::TBitBtn* BitBtn8;  // "Alpha adjustment"
+    vcl::TBitBtn* BitBtn7;  // "<< Prev"
+    vcl::TBitBtn* BitBtn6;  // "Next >>"
+
+    void RedrawEditView(double zoom);
+    void ComboBox3Change();  // applies the zoom
+    void enterEditPage();
+    void setNoTool();
+    void BitBtn7Click();
+    void BitBtn6Click();
+    void ResizeTimerTimer();
+
+    // ---- Alpha adjustment tool (icon_editor_alpha.cpp) ----
+    QGroupBox* gbAlpha;
+    bool alphaToolOpen() const;
+    void BitBtn8Click();   // open
+    void BitBtn9Click();   // OK
+    void BitBtn10Click();  // Cancel
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void createFrame();
+    void createSizePage();
+    void createTransPage();
+    void createDepthPage();
+    void createEditPage();
+    void createAlphaTool();
+    void connectFrame();
+    void connectSizePage();
+    void connectTransPage();
+    void connectDepthPage();
+    void connectEditPage();
+    void selectBackPattern(int swatch);
+    void redrawCurrentPreview();
+    void layoutSizePage();
+    void DeleteStaleSnapshots();
+    void drawTransSwatch();
+    void drawShape2();
+
+    bool sizeUpdating_ = false;
+    bool dragging_ = false;
+    QPoint dragStart_;
+    int depthItemBeforeEntry_ = -1;
+};
+
+// The wizard, while it lives.
+extern TIconEditor* IconEditor;
+
+}  // namespace editor
