@@ -1,0 +1,348 @@
+#include "core/pictures/wmf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+
+#include "core/byte_reader.h"
+#include "core/error.h"
+#include "core/file_io.h"
+#include "core/gdi/bitmap_file.h"
+#include "core/limits.h"
+
+namespace gs {
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableSize = 22;
+constexpr size_t kMetaHeaderSize = 18;
+constexpr double kScreenPixelsPerInch = 96.0;
+constexpr double kPointsPerInch = 72.0;  // libwmf's device unit without placeable bounds
+
+// Record functions the walk needs to know.
+constexpr uint16_t kMetaEof = 0x0000;
+constexpr uint16_t kMetaSetWindowOrg = 0x020B;
+constexpr uint16_t kMetaSetWindowExt = 0x020C;
+constexpr uint16_t kMetaRectangle = 0x041B;
+
+// Records that set up the mapping from metafile units to the device; kept in the
+// probe that finds where the frame lands.
+bool isMappingRecord(uint16_t f) {
+    switch (f) {
+        case 0x0103:  // SETMAPMODE
+        case 0x020B:  // SETWINDOWORG
+        case 0x020C:  // SETWINDOWEXT
+        case 0x020D:  // SETVIEWPORTORG
+        case 0x020E:  // SETVIEWPORTEXT
+        case 0x020F:  // OFFSETWINDOWORG
+        case 0x0211:  // OFFSETVIEWPORTORG
+        case 0x0410:  // SCALEWINDOWEXT
+        case 0x0412:  // SCALEVIEWPORTEXT
+        case 0x001E:  // SAVEDC
+        case 0x0127:  // RESTOREDC
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Records that draw nothing: the mapping is still being set up while only these
+// have been seen.
+bool isStateRecord(uint16_t f) {
+    if (isMappingRecord(f)) return true;
+    switch (f) {
+        case 0x0102: case 0x0104: case 0x0106: case 0x0107: case 0x0108: case 0x012E:  // modes, text settings
+        case 0x0201: case 0x0209: case 0x020A: case 0x0231:                             // colours, text
+        case 0x02FA: case 0x02FB: case 0x02FC: case 0x0142: case 0x01F9: case 0x06FF:  // objects made
+        case 0x012D: case 0x01F0: case 0x00F7: case 0x0234: case 0x0035:               // selected, deleted
+        case 0x012C: case 0x0415: case 0x0416: case 0x0220: case 0x0626:               // clipping, escapes
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct Span {
+    size_t offset = 0;
+    size_t length = 0;
+};
+
+// The result of walking a metafile's records.
+struct Walk {
+    MetafileFacts facts;
+    size_t headerOffset = 0;          // the 18-byte header
+    size_t end = 0;                   // just past the end-of-file record
+    std::vector<Span> mapping;        // mapping records before the first drawing one
+    bool windowOrgSet = false, windowExtSet = false;
+    int16_t orgX = 0, orgY = 0, extX = 0, extY = 0;
+};
+
+int16_t s16(uint16_t v) { return static_cast<int16_t>(v); }
+
+std::optional<Walk> walkMetafile(std::span<const uint8_t> bytes) {
+    ByteReader r(bytes);
+    Walk w;
+    auto key = r.u32(0);
+    if (!key) return std::nullopt;
+    if (*key == kPlaceableKey) {
+        if (!r.contains(0, kPlaceableSize)) return std::nullopt;
+        w.facts.placeable = true;
+        w.facts.left = s16(*r.u16(6));
+        w.facts.top = s16(*r.u16(8));
+        w.facts.right = s16(*r.u16(10));
+        w.facts.bottom = s16(*r.u16(12));
+        w.facts.inch = *r.u16(14);
+        w.headerOffset = kPlaceableSize;
+    }
+    const size_t h = w.headerOffset;
+    if (!r.contains(h, kMetaHeaderSize)) return std::nullopt;
+    const uint16_t type = *r.u16(h), headerWords = *r.u16(h + 2), version = *r.u16(h + 4);
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300)) return std::nullopt;
+
+    bool drawingSeen = false;
+    uint64_t off = h + kMetaHeaderSize;
+    for (;;) {
+        auto words = r.u32(off);
+        auto function = r.u16(off + 4);
+        if (!words || !function) return std::nullopt;  // no end-of-file record
+        uint64_t length = 0;
+        if (*words < 3 || !checkedMul(*words, 2, length) || !r.contains(off, length)) return std::nullopt;
+        w.facts.maxRecordWords = std::max(w.facts.maxRecordWords, *words);
+        if (*function == kMetaEof) {
+            if (*words != 3) return std::nullopt;
+            w.end = static_cast<size_t>(off + length);
+            return w;
+        }
+        ++w.facts.records;
+        if (!drawingSeen && !isStateRecord(*function)) drawingSeen = true;
+        if (!drawingSeen && isMappingRecord(*function)) {
+            w.mapping.push_back({static_cast<size_t>(off), static_cast<size_t>(length)});
+            if ((*function == kMetaSetWindowOrg || *function == kMetaSetWindowExt) && length >= 10) {
+                const int16_t y = s16(*r.u16(off + 6)), x = s16(*r.u16(off + 8));
+                if (*function == kMetaSetWindowOrg) {
+                    w.orgX = x, w.orgY = y, w.windowOrgSet = true;
+                } else {
+                    w.extX = x, w.extY = y, w.windowExtSet = true;
+                }
+            }
+        }
+        off += length;
+    }
+}
+
+void put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(static_cast<uint8_t>(x));
+    v.push_back(static_cast<uint8_t>(x >> 8));
+}
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+void patch32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
+}
+
+// The metafile as libwmf gets it: ending at its end-of-file record, with the
+// header's largest-record field set to the largest record really present (libwmf
+// sizes a buffer by it and refuses records larger than it).
+std::vector<uint8_t> soundCopy(std::span<const uint8_t> bytes, const Walk& w) {
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(w.end));
+    patch32(out, w.headerOffset + 12, w.facts.maxRecordWords);
+    return out;
+}
+
+// A metafile of the same headers and mapping that draws only a rectangle over the
+// frame, so libwmf tells where the frame lands in its device space.
+std::vector<uint8_t> probeCopy(std::span<const uint8_t> bytes, const Walk& w, int16_t l, int16_t t, int16_t r,
+                               int16_t b) {
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(w.headerOffset + kMetaHeaderSize));
+    for (const Span& s : w.mapping) out.insert(out.end(), bytes.begin() + s.offset, bytes.begin() + s.offset + s.length);
+    put32(out, 7);
+    put16(out, kMetaRectangle);
+    for (int16_t v : {b, r, t, l}) put16(out, static_cast<uint16_t>(v));
+    put32(out, 3);
+    put16(out, kMetaEof);
+    patch32(out, w.headerOffset + 12, std::max<uint32_t>(w.facts.maxRecordWords, 7));
+    return out;
+}
+
+// One libwmf reader drawing through its gd layer into memory.
+class WmfSession {
+public:
+    explicit WmfSession(std::vector<uint8_t>& bytes) {
+        wmfAPI_Options options;
+        std::memset(&options, 0, sizeof options);
+        options.function = wmf_gd_function;
+        const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        if (wmf_api_create(&api_, flags, &options) != wmf_E_None) {
+            if (api_) wmf_api_destroy(api_);
+            api_ = nullptr;
+            return;
+        }
+        WMF_GD_GetData(api_)->type = wmf_gd_image;
+        if (wmf_mem_open(api_, bytes.data(), static_cast<long>(bytes.size())) != wmf_E_None) return;
+        open_ = true;
+    }
+    ~WmfSession() {
+        if (!api_) return;
+        if (open_) wmf_mem_close(api_);
+        wmf_api_destroy(api_);
+    }
+    WmfSession(const WmfSession&) = delete;
+    WmfSession& operator=(const WmfSession&) = delete;
+
+    bool scan(wmfD_Rect& box) { return open_ && wmf_scan(api_, 0, &box) == wmf_E_None; }
+    bool displaySize(unsigned& w, unsigned& h) {
+        return wmf_display_size(api_, &w, &h, kScreenPixelsPerInch, kScreenPixelsPerInch) == wmf_E_None;
+    }
+    // Plays the scanned metafile so that `box` fills a picture of w x h; the pixels,
+    // 0x00RRGGBB with gd's 7-bit transparency above, or nullptr.
+    const int* play(wmfD_Rect box, int w, int h) {
+        wmf_gd_t* dd = WMF_GD_GetData(api_);
+        dd->bbox = box;
+        dd->width = static_cast<unsigned>(w);
+        dd->height = static_cast<unsigned>(h);
+        if (wmf_play(api_, 0, &box) != wmf_E_None || !dd->gd_image) return nullptr;
+        return wmf_gd_image_pixels(dd->gd_image);
+    }
+
+private:
+    wmfAPI* api_ = nullptr;
+    bool open_ = false;
+};
+
+bool usableBox(const wmfD_Rect& b) {
+    const double w = b.BR.x - b.TL.x, h = b.BR.y - b.TL.y;
+    return std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0;
+}
+
+bool withinLimits(double w, double h) {
+    return w >= 1 && h >= 1 && w <= limits::kMaxPictureSide && h <= limits::kMaxPictureSide &&
+           w * h <= static_cast<double>(limits::kMaxPicturePixels);
+}
+
+// A metafile checked, scanned and sized, ready to play.
+struct Prepared {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<WmfSession> session;
+    wmfD_Rect box{};
+    int width = 0;
+    int height = 0;
+};
+
+std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input) {
+    if (looksLikeEnhancedMetafile(input)) return nullptr;
+    const auto walk = walkMetafile(input);
+    if (!walk) return nullptr;
+    const MetafileFacts& f = walk->facts;
+    if (f.placeable && f.inch == 0) return nullptr;
+
+    // The frame that fills the picture, in metafile units: the window the metafile
+    // sets up before it draws, else the placeable bounds.
+    bool haveFrame = false;
+    int16_t l = 0, t = 0, r = 0, b = 0;
+    const bool windowFrame = walk->windowExtSet && walk->extX != 0 && walk->extY != 0;
+    if (windowFrame) {
+        l = walk->orgX, t = walk->orgY;
+        r = static_cast<int16_t>(std::clamp<int>(walk->orgX + walk->extX, INT16_MIN, INT16_MAX));
+        b = static_cast<int16_t>(std::clamp<int>(walk->orgY + walk->extY, INT16_MIN, INT16_MAX));
+        haveFrame = true;
+    } else if (f.placeable) {
+        l = f.left, t = f.top, r = f.right, b = f.bottom;
+        haveFrame = true;
+    }
+
+    wmfD_Rect frame{};
+    bool frameKnown = false;
+    if (haveFrame) {
+        auto probe = probeCopy(input, *walk, l, t, r, b);
+        WmfSession s(probe);
+        frameKnown = s.scan(frame) && usableBox(frame);
+    }
+
+    auto p = std::make_unique<Prepared>();
+    p->bytes = soundCopy(input, *walk);
+    p->session = std::make_unique<WmfSession>(p->bytes);
+    wmfD_Rect content{};
+    if (!p->session->scan(content)) return nullptr;
+    p->box = frameKnown ? frame : content;
+    if (!usableBox(p->box)) return nullptr;
+
+    double w = 0, h = 0;
+    if (f.placeable) {
+        w = std::round(std::abs(f.right - f.left) * kScreenPixelsPerInch / f.inch);
+        h = std::round(std::abs(f.bottom - f.top) * kScreenPixelsPerInch / f.inch);
+    } else if (windowFrame) {
+        // Without placeable bounds a window unit is one pixel, as on the screen.
+        w = std::abs(static_cast<int>(walk->extX));
+        h = std::abs(static_cast<int>(walk->extY));
+    } else {
+        w = std::round((p->box.BR.x - p->box.TL.x) * kScreenPixelsPerInch / kPointsPerInch);
+        h = std::round((p->box.BR.y - p->box.TL.y) * kScreenPixelsPerInch / kPointsPerInch);
+    }
+    if (!withinLimits(w, h)) return nullptr;
+    p->width = static_cast<int>(w);
+    p->height = static_cast<int>(h);
+    return p;
+}
+
+}  // namespace
+
+bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes) {
+    ByteReader r(bytes);
+    auto type = r.u32(0);
+    auto signature = r.u32(40);
+    return type && *type == 1 && signature && *signature == 0x464D4520;  // " EMF"
+}
+
+std::optional<MetafileFacts> inspectMetafile(std::span<const uint8_t> bytes) {
+    if (looksLikeEnhancedMetafile(bytes)) return std::nullopt;
+    auto w = walkMetafile(bytes);
+    if (!w) return std::nullopt;
+    return w->facts;
+}
+
+std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes) {
+    auto p = prepare(bytes);
+    if (!p) return std::nullopt;
+    return PictureSize{p->width, p->height};
+}
+
+std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes) {
+    auto p = prepare(bytes);
+    if (!p) return std::nullopt;
+    const int* px = p->session->play(p->box, p->width, p->height);
+    if (!px) return std::nullopt;
+
+    // Onto white: gd keeps 0 (opaque) to 127 (clear) above the colour bytes.
+    Bitmap out(p->width, p->height, PixelFormat::pf24bit);
+    for (int y = 0; y < p->height; ++y) {
+        uint8_t* row = out.scanLine(y);
+        const int* src = px + static_cast<size_t>(y) * static_cast<size_t>(p->width);
+        for (int x = 0; x < p->width; ++x) {
+            const uint32_t v = static_cast<uint32_t>(src[x]);
+            const int clear = static_cast<int>((v >> 24) & 0x7F);
+            const int opaque = 127 - clear;
+            const int rgb[3] = {static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                                static_cast<int>((v >> 16) & 0xFF)};  // blue, green, red
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = static_cast<uint8_t>((rgb[c] * opaque + 255 * clear + 63) / 127);
+        }
+    }
+    return out;
+}
+
+void MetafileToBitmap(const std::filesystem::path& metafilePath, const std::filesystem::path& bitmapPath) {
+    const auto bytes = readFileBytes(metafilePath);
+    if (!bytes) throw Error("Can not open file " + metafilePath.string());
+    const auto picture = renderMetafile(*bytes);
+    if (!picture) throw Error("Metafile is not valid: " + metafilePath.string());
+    saveBitmapFile(*picture, bitmapPath);
+}
+
+}  // namespace gs

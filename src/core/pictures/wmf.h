@@ -1,0 +1,51 @@
+#pragma once
+// Windows metafiles (.wmf) drawn into bitmaps through libwmf.
+//
+// A metafile is checked record by record before libwmf sees it: the headers must be
+// sound, every record must lie inside the file and the record list must end with the
+// end-of-file record. An enhanced metafile (EMF) is not a Windows metafile and is
+// refused.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "core/gdi/bitmap.h"
+
+namespace gs {
+
+// What the headers of a sound metafile tell.
+struct MetafileFacts {
+    bool placeable = false;   // has the 22-byte placeable header
+    int16_t left = 0, top = 0, right = 0, bottom = 0;  // placeable bounds, in metafile units
+    uint16_t inch = 0;        // metafile units per inch
+    uint32_t records = 0;     // records before the end-of-file record
+    uint32_t maxRecordWords = 0;
+};
+
+// The facts of `bytes`, or std::nullopt when they are not a sound Windows metafile.
+std::optional<MetafileFacts> inspectMetafile(std::span<const uint8_t> bytes);
+// True for data that begins like an enhanced metafile (EMR_HEADER with " EMF").
+bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes);
+
+// The metafile's size in pixels: its placeable bounds at 96 pixels per inch; without
+// them, the window it sets up, one pixel a unit, or else the area its drawing covers.
+// The window the metafile sets up before it draws (else its placeable bounds) is the
+// frame that fills the picture; drawing outside it is cut off. std::nullopt when
+// the metafile is not sound, has no size, or is larger than the limits of limits.h.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes);
+
+// Draws the metafile at its own size onto white: a pf24bit Bitmap, or std::nullopt
+// when the data is not a sound metafile or cannot be drawn.
+std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes);
+
+// Reads the metafile at `metafilePath` and writes its picture as a bitmap file at
+// `bitmapPath` (replaced atomically). Throws gs::Error when the metafile cannot be
+// read or drawn, or the bitmap cannot be written; nothing is written then.
+void MetafileToBitmap(const std::filesystem::path& metafilePath, const std::filesystem::path& bitmapPath);
+
+}  // namespace gs

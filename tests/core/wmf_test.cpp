@@ -1,0 +1,186 @@
+// Windows metafiles drawn into bitmaps; damaged metafiles refused without harm.
+#include "core/pictures/wmf.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "core/gdi/bitmap_file.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::put16;
+using testsupport::put32;
+
+struct Record {
+    uint16_t function;
+    std::vector<uint16_t> params;
+};
+
+// A metafile built in code: optional placeable header, the 18-byte header, records
+// and the end-of-file record.
+std::vector<uint8_t> makeMetafile(const std::vector<Record>& records, bool placeable = true, int16_t right = 1000,
+                                  int16_t bottom = 500, uint16_t inch = 1000) {
+    std::vector<uint8_t> v;
+    if (placeable) {
+        put32(v, 0x9AC6CDD7);
+        put16(v, 0);
+        for (int16_t x : {int16_t{0}, int16_t{0}, right, bottom}) put16(v, static_cast<uint16_t>(x));
+        put16(v, inch);
+        put32(v, 0);
+        put16(v, 0);  // checksum (not checked)
+    }
+    uint32_t words = 9 + 3, maxRecord = 3;
+    for (const Record& r : records) {
+        words += 3 + static_cast<uint32_t>(r.params.size());
+        maxRecord = std::max<uint32_t>(maxRecord, 3 + static_cast<uint32_t>(r.params.size()));
+    }
+    put16(v, 1);
+    put16(v, 9);
+    put16(v, 0x0300);
+    put32(v, words);
+    put16(v, 4);  // objects
+    put32(v, maxRecord);
+    put16(v, 0);
+    for (const Record& r : records) {
+        put32(v, 3 + static_cast<uint32_t>(r.params.size()));
+        put16(v, r.function);
+        for (uint16_t p : r.params) put16(v, p);
+    }
+    put32(v, 3);
+    put16(v, 0);
+    return v;
+}
+
+// Red brush, no pen, then a rectangle over the right half of a 1000 x 500 frame.
+std::vector<Record> rightHalfRed(bool window) {
+    std::vector<Record> r;
+    if (window) {
+        r.push_back({0x0103, {8}});          // SETMAPMODE anisotropic
+        r.push_back({0x020B, {0, 0}});       // SETWINDOWORG y, x
+        r.push_back({0x020C, {500, 1000}});  // SETWINDOWEXT y, x
+    }
+    r.push_back({0x02FC, {0, 0x00FF, 0x0000, 0}});  // CREATEBRUSHINDIRECT solid red
+    r.push_back({0x012D, {0}});
+    r.push_back({0x02FA, {5, 0, 0, 0, 0}});          // CREATEPENINDIRECT PS_NULL
+    r.push_back({0x012D, {1}});
+    r.push_back({0x041B, {500, 1000, 0, 500}});      // RECTANGLE bottom, right, top, left
+    return r;
+}
+
+gs::TColor at(const gs::Bitmap& b, int x, int y) { return b.pixel(x, y); }
+
+TEST(Metafile, DrawsAtItsOwnSizeOntoWhiteKeepingTheFrame) {
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "window set" : "placeable bounds only");
+        const auto wmf = makeMetafile(rightHalfRed(window));
+        const auto size = gs::metafileSize(wmf);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(size->width, 96);   // 1000 units at 1000 per inch, 96 pixels per inch
+        EXPECT_EQ(size->height, 48);
+        const auto b = gs::renderMetafile(wmf);
+        ASSERT_TRUE(b.has_value());
+        EXPECT_EQ(b->pixelFormat(), gs::PixelFormat::pf24bit);
+        ASSERT_EQ(b->width(), 96);
+        ASSERT_EQ(b->height(), 48);
+        // The drawing covers only the right half: the left half stays white.
+        EXPECT_EQ(at(*b, 5, 24), gs::clWhite);
+        EXPECT_EQ(at(*b, 40, 5), gs::clWhite);
+        EXPECT_EQ(at(*b, 60, 24), gs::clRed);
+        EXPECT_EQ(at(*b, 90, 40), gs::clRed);
+    }
+}
+
+TEST(Metafile, CorpusFilesRenderAtTheirSize) {
+    GS_REQUIRE_CORPUS();
+    const fs::path dir = testsupport::corpusDir();
+    struct Case { const char* file; int w, h; };
+    // Placeable bounds at 96 pixels per inch, worked by hand from the headers:
+    // 1369 units at 1200 per inch; 3096 x 4127 units at 606 per inch. The third has no
+    // placeable header; its SETWINDOWEXT record sets a window of 324 x 252 units.
+    const Case cases[] = {{"pillow/drawing.wmf", 110, 110},
+                          {"dotnet-runtime-assets/System.Drawing.Common.TestData/bitmaps/telescope_01.wmf", 490, 654},
+                          {"dotnet-runtime-assets/System.Drawing.Common.TestData/bitmaps/gdiwmfboundariesbug.wmf", 324, 252}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto bytes = testsupport::readFile(dir / c.file);
+        if (bytes.empty()) continue;
+        const auto b = gs::renderMetafile(bytes);
+        ASSERT_TRUE(b.has_value());
+        EXPECT_EQ(b->width(), c.w);
+        EXPECT_EQ(b->height(), c.h);
+        size_t inked = 0;
+        for (int y = 0; y < b->height(); ++y)
+            for (int x = 0; x < b->width(); ++x) inked += at(*b, x, y) != gs::clWhite;
+        EXPECT_GT(inked, static_cast<size_t>(b->width()) * b->height() / 50) << "the picture is drawn";
+        EXPECT_GT(static_cast<size_t>(b->width()) * b->height() - inked, 0u) << "on white";
+    }
+}
+
+TEST(Metafile, EnhancedMetafileIsNotAWindowsMetafile) {
+    GS_REQUIRE_CORPUS();
+    testsupport::TempDir dir;
+    const fs::path emf = testsupport::corpusDir() / "pillow/drawing.emf";
+    const auto bytes = testsupport::readFile(emf);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(gs::looksLikeEnhancedMetafile(bytes));
+    EXPECT_FALSE(gs::renderMetafile(bytes).has_value());
+    // Named .wmf, it is refused all the same and nothing is written.
+    testsupport::writeFile(dir / "drawing.wmf", bytes);
+    EXPECT_THROW(gs::MetafileToBitmap(dir / "drawing.wmf", dir / "eitemp.bmp"), gs::Error);
+    EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
+}
+
+TEST(Metafile, DamagedMetafilesAreRefused) {
+    const auto good = makeMetafile(rightHalfRed(true));
+    ASSERT_TRUE(gs::renderMetafile(good).has_value());
+    // Every cut short of the end-of-file record.
+    for (size_t keep = 0; keep < good.size(); keep += 3) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep));
+        EXPECT_FALSE(gs::renderMetafile(cut).has_value()) << keep;
+    }
+    struct Patch { const char* what; size_t at; std::vector<uint8_t> bytes; };
+    const size_t h = 22, rec = 22 + 18;
+    const Patch patches[] = {
+        {"header size not 9", h + 2, {8, 0}},
+        {"unknown version", h + 4, {0x00, 0x02}},
+        {"unknown type", h, {3, 0}},
+        {"record of 2 words", rec, {2, 0, 0, 0}},
+        {"record past the end", rec, {0xFF, 0xFF, 0, 0}},
+        {"record of 2^32-1 words", rec, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"zero units per inch", 14, {0, 0}},
+        {"no width", 10, {0, 0}},
+    };
+    for (const Patch& p : patches) {
+        auto bad = good;
+        std::copy(p.bytes.begin(), p.bytes.end(), bad.begin() + static_cast<std::ptrdiff_t>(p.at));
+        EXPECT_FALSE(gs::renderMetafile(bad).has_value()) << p.what;
+    }
+}
+
+TEST(Metafile, SizesOutsideTheLimitsAreRefusedBeforeDrawing) {
+    // 32767 units at 1 per inch would be 3 million pixels a side.
+    EXPECT_FALSE(gs::metafileSize(makeMetafile(rightHalfRed(false), true, 32767, 32767, 1)).has_value());
+    EXPECT_FALSE(gs::renderMetafile(makeMetafile(rightHalfRed(false), true, 32767, 32767, 1)).has_value());
+    // A largest-record field far beyond the records is mended, not trusted.
+    auto wmf = makeMetafile(rightHalfRed(true));
+    for (size_t i = 0; i < 4; ++i) wmf[22 + 12 + i] = 0xFF;
+    EXPECT_TRUE(gs::renderMetafile(wmf).has_value());
+}
+
+TEST(MetafileToBitmap, WritesTheBitmapFile) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "pic.wmf", makeMetafile(rightHalfRed(true)));
+    gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
+    const auto b = gs::loadBitmapFile(dir / "eitemp.bmp");
+    EXPECT_EQ(b.width(), 96);
+    EXPECT_EQ(b.height(), 48);
+    EXPECT_EQ(b.pixel(70, 20), gs::clRed);
+    EXPECT_THROW(gs::MetafileToBitmap(dir / "absent.wmf", dir / "x.bmp"), gs::Error);
+    EXPECT_FALSE(fs::exists(dir / "x.bmp"));
+}
+
+}  // namespace
