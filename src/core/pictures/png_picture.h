@@ -1,0 +1,40 @@
+#pragma once
+// PNG pictures turned into bitmaps for import, and icons written out as PNG files.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/gdi/bitmap.h"
+#include "core/gdi/icon_image.h"
+
+namespace gs {
+
+// The colour that shows through where a PNG without an alpha channel is transparent:
+// red 254, green 255, blue 255 (near-white, not white).
+inline constexpr TColor kPngBackground = 0xFFFFFE;
+
+// A PNG picture as the bitmap that import works on. With an alpha channel (colour
+// types 4 and 6) a pf32bit Bitmap keeping each pixel's colour and alpha; otherwise a
+// pf24bit Bitmap of the picture drawn over kPngBackground, so pixels a tRNS chunk
+// makes transparent come out near-white (partly transparent ones blended with it).
+// std::nullopt for damaged data or a picture over the limits.
+std::optional<Bitmap> pngToBitmap(std::span<const uint8_t> bytes);
+
+// Reads the PNG at `pngPath` and writes it as a bitmap file at `bitmapPath` (32 bits
+// with alpha, or 24 bits, as above; replaced atomically). Throws gs::Error when the
+// picture cannot be read or the bitmap cannot be written; nothing is written then.
+void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::path& bitmapPath);
+
+// The icon as a 32-bit picture for PNG export: where the mask is set the pixel is
+// black with alpha 0; elsewhere the icon's colour with its own alpha when `bitCount`
+// is 32 and alpha 255 at any other depth. Empty when the icon is not valid.
+Bitmap iconToRgba(const IconHandle& icon, int bitCount);
+// The PNG data (8 bits per channel, red, green, blue, alpha) of that picture.
+std::vector<uint8_t> iconToPngBytes(const IconHandle& icon, int bitCount);
+// Writes that PNG file at `pngPath` (replaced atomically). Throws gs::Error when the
+// icon is not valid or the file cannot be written.
+void IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath);
+
+}  // namespace gs
