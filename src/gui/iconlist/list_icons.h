@@ -1,0 +1,149 @@
+#pragma once
+// TListIcons: the icon list window, "Extract Icons". It shows the icon image files of
+// one icon source as a grid of thumbnails with their info lines, lets the user pick
+// one, reorders, adds, deletes and saves them.
+//
+// How a caller uses it (Load Image):
+//   TListIcons list(this);                       // owner: the main window
+//   list.IconFiles.clear(); list.InfoLines.clear();
+//   gs::SplitIconFile(path, WorkFolder, list.IconFiles, list.InfoLines);
+//   if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0) copy list.IconFiles[list.SelIndex];
+//   // leaving the scope frees the window, which deletes every file still listed.
+//
+// The window's construction, close and destruction live in list_icons.cpp; the
+// thumbnails, selection, keys and dragging in list_icons_layout.cpp; the commands of
+// the actions (move, add, delete, save) and the insertion used by Save Icon in
+// list_icons_commands.cpp.
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStatusBar>
+
+#include <cstdint>
+#include <string>
+
+#include "core/gdi/canvas.h"
+#include "core/iconfile/icon_list_ops.h"
+#include "gui/vcl/bit_button.h"
+#include "gui/vcl/dialogs.h"
+#include "gui/vcl/form.h"
+#include "gui/vcl/input.h"
+#include "gui/vcl/picture_view.h"
+#include "gui/vcl/timer.h"
+
+class QFrame;
+class QPushButton;
+
+namespace iconlist {
+
+class TListIcons : public vcl::TForm {
+    Q_OBJECT
+public:
+    // The working folder (where Add Icon's splitting writes) is taken from the owner
+    // when it is the main window, else from the main window while it lives; a caller
+    // may set WorkFolder itself.
+    explicit TListIcons(QWidget* owner = nullptr);
+    ~TListIcons() override;  // FormDestroy
+
+    // State.
+    gs::StringList IconFiles;  // full paths of the icon image files, in display order
+    gs::StringList InfoLines;  // entry i describes IconFiles[i]
+    int32_t SelIndex = 0;      // the selected position; -1 once the list was emptied
+    bool Modified = false;     // changed since filled or last saved
+    std::string WorkFolder;    // ends with '/'
+
+    // Controls, named as the form names them.
+    QScrollArea* ScrollBox1;
+    vcl::TImage* Image1;
+    QFrame* Panel1;
+    QGroupBox* GroupBox1;
+    // The buttons of the "Resort Icons" group, each showing one action.
+    QPushButton* firstButton;
+    QPushButton* prevButton;
+    QPushButton* nextButton;
+    QPushButton* lastButton;
+    QPushButton* addButton;
+    QPushButton* saveAllButton;
+    QProgressBar* ProgressBar1;
+    vcl::TBitBtn* BitBtn6;  // "Fresh"
+    vcl::TBitBtn* BitBtn7;  // "OK"
+    vcl::TBitBtn* BitBtn3;  // "Cancel"
+    QLineEdit* Edit1;       // off-screen keeper of the keyboard focus
+    QStatusBar* StatusBar1;
+    QMenu* PopupMenu1;
+    vcl::TOpenDialog* OpenDialog1;
+    vcl::TSaveDialog* SaveDialog1;
+    vcl::TTimer* ResizeTimer;
+
+    // ActionList1.
+    QAction* MoveToFirst;
+    QAction* MoveToPrevious;
+    QAction* MoveToNext;
+    QAction* MoveToLast;
+    QAction* AddIcon;
+    QAction* DeleteSelectedIcon;
+    QAction* SaveSelectedIcon;
+    QAction* SaveAll;
+    QAction* SaveIcons;
+
+    // Handlers (list_icons.cpp, list_icons_layout.cpp).
+    void BitBtn6Click();  // relayout
+    void Edit1KeyDown(uint16_t& Key, vcl::TShiftState Shift);
+    void Image1MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image1DblClick();
+    void FormResize();
+    void ResizeTimerTimer();
+    void ActionList1Update();
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+
+    // Handlers of the actions (list_icons_commands.cpp).
+    void MoveToFirstExecute();
+    void MoveToPreviousExecute();
+    void MoveToNextExecute();
+    void MoveToLastExecute();
+    void AddIconExecute();
+    void DeleteSelectedIconExecute();
+    void SaveSelectedIconExecute();
+    void SaveAllExecute();
+    void SaveIconsExecute();
+
+    // The refresh: Edit1KeyDown with F5 and an empty shift state.
+    void refresh();
+
+    // Save Icon's insertion: rewrites the existing icon file `target` with the images
+    // of `iconFile` (the work icon file) first and its former images behind them, in
+    // their former order, through a list window owned by `owner` that is never shown.
+    // The target is replaced only by a complete file: when anything fails it is left as
+    // it was and the failure's message has been shown. True when the target was written.
+    static bool InsertIntoIconFile(QWidget* owner, const std::string& workFolder, const std::string& iconFile,
+                                   const std::string& target);
+
+protected:
+    void onCloseForm() override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void createControls();
+    void createActions();
+    void moveSelected(gs::ListMove move);
+    void drawCell(gs::Canvas& canvas, int index);
+    bool saveAllTo(bool askOverwrite);
+    bool copyIconFile(const std::string& from, const std::string& to);
+
+    bool relayoutBusy_ = false;
+    bool relayoutAgain_ = false;
+};
+
+// Values shared by every icon list window for the life of the process.
+extern int32_t ColCount;      // columns of the last layout; 2 at start
+extern gs::TRect SelFrame;    // the selection frame drawn now; (-1, -1, -1, -1) after a layout
+extern int32_t AddBatch;      // counter of Add Icon batches; 0 at start
+
+}  // namespace iconlist

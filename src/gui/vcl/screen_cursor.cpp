@@ -1,0 +1,33 @@
+#include "gui/vcl/screen_cursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace vcl {
+
+namespace {
+TCursor current = TCursor::crDefault;
+bool overridden = false;  // we pushed an override cursor that is still in force
+}  // namespace
+
+TCursor screenCursor() { return current; }
+
+void setScreenCursor(TCursor cursor) {
+    if (cursor == current) return;
+    current = cursor;
+    if (!qGuiApp) return;
+    if (cursor == TCursor::crDefault) {
+        if (overridden) QGuiApplication::restoreOverrideCursor();
+        overridden = false;
+        return;
+    }
+    const QCursor shape(Qt::DragMoveCursor);
+    if (overridden) {
+        QGuiApplication::changeOverrideCursor(shape);
+    } else {
+        QGuiApplication::setOverrideCursor(shape);
+        overridden = true;
+    }
+}
+
+}  // namespace vcl
