@@ -239,11 +239,15 @@ public:
     void BitBtn10Click();  // Cancel
 
 protected:
+    void onShowForm() override;
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void pageShown(QWidget* page);
+    void layoutFrame();
+    void layoutTransPage();
+    void layoutEditPage();
     void createFrame();
     void createSizePage();
     void createTransPage();
@@ -259,13 +263,25 @@ private:
     void redrawCurrentPreview();
     void layoutSizePage();
     void DeleteStaleSnapshots();
-    void drawTransSwatch();
     void drawShape2();
+    void drawBrushSwatch();
+    void presetDepth();
+    QSize editClientSize() const;
 
-    bool sizeUpdating_ = false;
-    bool dragging_ = false;
-    QPoint dragStart_;
-    int depthItemBeforeEntry_ = -1;
+    bool shownOnce_ = false;
+    QPoint dragStart_;             // size page: where the last press on the preview was
+    QPoint transOutline_{-10, -10};  // transparency page: the last block outline
+    // Bottom panels of the pages.
+    QFrame* sizeBottom_ = nullptr;
+    QFrame* transBottom_ = nullptr;
+    QFrame* depthBottom_ = nullptr;
+    QFrame* editBottom_ = nullptr;
+    QLabel* labelColorBits_ = nullptr;
+    QLabel* labelZoom_ = nullptr;
+    QLabel* labelSimilarity_ = nullptr;
+    QLabel* labelBlockSize_ = nullptr;
+    QFrame* shape1Frame_ = nullptr;
+    QFrame* shape44Frame_ = nullptr;
 };
 
 // The wizard, while it lives.

@@ -1,0 +1,221 @@
+// The editor wizard's pixel editing page (TabSheet4): its controls, the edit view
+// (RedrawEditView), the zoom, entering the page and the page flow. The tools (fill,
+// pen, eyedropper, brush colour, undo and redo) are wired in their own file.
+#include <QButtonGroup>
+
+#include <cmath>
+
+#include "gui/editor/editor_artwork.h"
+#include "gui/editor/icon_editor.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kEditBottomHeight = 132;
+constexpr int kZoomItems = 15;
+
+QSlider* makeTrack(QWidget* parent, int lo, int hi, int value, const QRect& r) {
+    auto* t = new QSlider(Qt::Horizontal, parent);
+    t->setRange(lo, hi);
+    t->setValue(value);
+    t->setGeometry(r);
+    return t;
+}
+
+QToolButton* makeToolButton(QWidget* parent, const QString& caption, const QRect& r) {
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    b->setCheckable(true);
+    b->setGeometry(r);
+    return b;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& r) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(r);
+    return l;
+}
+
+}  // namespace
+
+void TIconEditor::createEditPage() {
+    ScrollBox1 = new QScrollArea(TabSheet4);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignCenter);  // a view smaller than the box sits in its middle
+    Image7 = new vcl::TImage();
+    Image7->setObjectName(QStringLiteral("Image7"));
+    Image7->setAttribute(Qt::WA_OpaquePaintEvent);
+    ScrollBox1->setWidget(Image7);
+
+    editBottom_ = new QFrame(TabSheet4);
+
+    // Brush colour.
+    GroupBox2 = new QGroupBox(QStringLiteral("Brush color"), editBottom_);
+    GroupBox2->setGeometry(2, 0, 160, 128);
+    CBSolidC = new QRadioButton(QStringLiteral("Solid color"), GroupBox2);
+    CBSolidC->setGeometry(8, 18, 100, 20);
+    CBSolidC->setChecked(true);
+    CBTransC = new QRadioButton(QStringLiteral("Transparent Color"), GroupBox2);
+    CBTransC->setGeometry(8, 40, 124, 20);
+    shape44Frame_ = new QFrame(GroupBox2);
+    shape44Frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    shape44Frame_->setGeometry(110, 16, 22, 22);
+    Shape44 = new vcl::TImage(shape44Frame_);
+    Shape44->setGeometry(3, 3, 16, 16);
+    Shape44->setCursor(Qt::PointingHandCursor);
+    Image8 = new vcl::TImage(GroupBox2);
+    Image8->setGeometry(136, 16, 20, 20);
+    Image8->setBitmap(gs::Bitmap());
+    Image8->setToolTip(QStringLiteral("Brush color"));
+    TransImage = new vcl::TImage(GroupBox2);
+    TransImage->setGeometry(136, 42, 16, 16);
+    TransImage->setToolTip(QStringLiteral("Transparent Color"));
+    LabelColorAlpha = makeLabel(GroupBox2, QStringLiteral("Opacity"), QRect(8, 62, 60, 16));
+    tbColorAlpha = makeTrack(GroupBox2, 0, 255, 255, QRect(4, 78, 152, 22));
+    cbOpacity = new QCheckBox(QStringLiteral("Only change opacity"), GroupBox2);
+    cbOpacity->setGeometry(8, 102, 148, 20);
+
+    // Tools.
+    GroupBox3 = new QGroupBox(QStringLiteral("Tools"), editBottom_);
+    GroupBox3->setGeometry(166, 0, 150, 128);
+    SBFill1 = makeToolButton(GroupBox3, QStringLiteral("Fill"), QRect(8, 18, 64, 24));
+    SBFill1->setToolTip(QStringLiteral("Fill color"));
+    SBPen = makeToolButton(GroupBox3, QStringLiteral("Draw"), QRect(78, 18, 64, 24));
+    SBNone = makeToolButton(GroupBox3, QString(), QRect(0, 0, 1, 1));
+    SBNone->hide();
+    auto* tools = new QButtonGroup(GroupBox3);
+    tools->setExclusive(true);
+    for (QToolButton* b : {SBFill1, SBPen, SBNone}) tools->addButton(b);
+    SBNone->setChecked(true);
+    LabelAllowance = makeLabel(GroupBox3, QStringLiteral("Similarity "), QRect(8, 46, 130, 16));
+    TBAllowance = makeTrack(GroupBox3, 1, 255, 1, QRect(4, 62, 142, 22));
+    LabelPenSize = makeLabel(GroupBox3, QStringLiteral("Pen Size"), QRect(8, 86, 130, 16));
+    TBPenSize = makeTrack(GroupBox3, 0, 20, 1, QRect(4, 102, 142, 22));
+
+    // Zoom, undo, redo and the alpha adjustment tool.
+    GroupBox4 = new QGroupBox(editBottom_);
+    GroupBox4->setGeometry(320, 0, 124, 128);
+    labelZoom_ = makeLabel(GroupBox4, QStringLiteral("Zoom"), QRect(8, 10, 40, 20));
+    ComboBox3 = new QComboBox(GroupBox4);
+    for (int z = 1; z <= kZoomItems; ++z) ComboBox3->addItem(QStringLiteral("%1X").arg(z));
+    ComboBox3->setGeometry(50, 8, 66, 24);
+    BtnUndo = new QToolButton(GroupBox4);
+    BtnUndo->setDefaultAction(MyUndo);
+    BtnUndo->setGeometry(8, 40, 52, 26);
+    BtnRedo = new QToolButton(GroupBox4);
+    BtnRedo->setDefaultAction(MyRedo);
+    BtnRedo->setGeometry(64, 40, 52, 26);
+    BitBtn8 = new vcl::TBitBtn(GroupBox4, QStringLiteral("Alpha adjustment"), QRect(6, 76, 112, 30));
+    BitBtn8->setAutoDefault(false);
+
+    BitBtn7 = new vcl::TBitBtn(editBottom_, QStringLiteral("<< Prev"), QRect(0, 0, 80, 30));
+    BitBtn6 = new vcl::TBitBtn(editBottom_, QStringLiteral("Next >>"), QRect(0, 0, 80, 30));
+    BitBtn7->setAutoDefault(false);
+    BitBtn6->setAutoDefault(false);
+
+    Image8->setBitmap(gs::Bitmap());
+    drawBrushSwatch();
+    TransImage->setBitmap(BackPattern);
+}
+
+void TIconEditor::connectEditPage() {
+    connect(ComboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+}
+
+void TIconEditor::layoutEditPage() {
+    const int pw = TabSheet4->width(), ph = TabSheet4->height();
+    ScrollBox1->setGeometry(0, 0, pw, ph - kEditBottomHeight);
+    editBottom_->setGeometry(0, ph - kEditBottomHeight, pw, kEditBottomHeight);
+    BitBtn6->move(pw - BitBtn6->width() - 8, kEditBottomHeight - BitBtn6->height() - 8);
+    BitBtn7->move(BitBtn6->x(), BitBtn6->y() - BitBtn7->height() - 6);
+    gbAlpha->setGeometry(std::max(0, pw - gbAlpha->width()), 0, gbAlpha->width(), ph - kEditBottomHeight);
+}
+
+// The client area of the scroll box, without its scroll bars.
+QSize TIconEditor::editClientSize() const {
+    const int frame = 2 * ScrollBox1->frameWidth();
+    return {ScrollBox1->width() - frame, ScrollBox1->height() - frame};
+}
+
+void TIconEditor::enterEditPage() {
+    const int W = WorkColor.width(), H = WorkColor.height();
+    if (W > 0 && H > 0) {
+        const QSize client = editClientSize();
+        Zoom = std::min(client.height() / H, client.width() / W);
+        const int fit = static_cast<int>(Zoom);
+        ComboBox3->setCurrentIndex(fit >= 1 && fit <= kZoomItems ? fit - 1 : -1);
+    }
+    ComboBox3Change();
+    setNoTool();
+    {
+        const QSignalBlocker quiet(tbColorAlpha);
+        tbColorAlpha->setValue(255);
+    }
+    drawBrushSwatch();
+    const bool color32 = WorkColor.pixelFormat() == gs::PixelFormat::pf32bit;
+    tbColorAlpha->setVisible(color32);
+    LabelColorAlpha->setVisible(color32);
+    cbOpacity->setVisible(color32);
+}
+
+// Applying the zoom: the list's text without its last character, 4 when that is no
+// number of at least 1.
+void TIconEditor::ComboBox3Change() {
+    const QString text = ComboBox3->currentIndex() >= 0 ? ComboBox3->currentText() : QString();
+    if (text.isEmpty()) {
+        Zoom = 4;
+        ComboBox3->setCurrentIndex(3);
+    } else {
+        bool ok = false;
+        const double z = text.left(text.size() - 1).toDouble(&ok);
+        Zoom = ok ? z : 4;
+    }
+    if (Zoom < 1) Zoom = 4;
+    Image7->resize(static_cast<int>(std::trunc(WorkColor.width() * Zoom)),
+                   static_cast<int>(std::trunc(WorkColor.height() * Zoom)));
+    RedrawEditView(Zoom);
+}
+
+void TIconEditor::RedrawEditView(double zoom) {
+    const int vw = static_cast<int>(std::trunc(WorkColor.width() * zoom));
+    const int vh = static_cast<int>(std::trunc(WorkColor.height() * zoom));
+    gs::Bitmap view(vw, vh, gs::PixelFormat::pf24bit);
+    TileWithPattern(view, BackPattern);
+    DrawIconImage(view, 0, 0, WorkColor, WorkMask, vw, vh);
+    Image7->setBitmap(view);
+}
+
+void TIconEditor::setNoTool() {
+    SBNone->setChecked(true);
+    Image7->setCursor(Qt::ArrowCursor);
+    TBAllowance->setEnabled(false);
+    LabelAllowance->setEnabled(false);
+    TBPenSize->setEnabled(false);
+    LabelPenSize->setEnabled(false);
+    RedrawEditView(Zoom);
+}
+
+void TIconEditor::drawBrushSwatch() {
+    gs::Bitmap swatch(16, 16, gs::PixelFormat::pf24bit);
+    swatch.fill(BrushColor == gs::kNoColor ? gs::clWhite : BrushColor);
+    Shape44->setBitmap(swatch);
+}
+
+void TIconEditor::BitBtn7Click() {
+    if (alphaToolOpen()) BitBtn10Click();
+    setActivePage(EditReturnPage ? EditReturnPage : TabSheet1);
+}
+
+void TIconEditor::BitBtn6Click() {
+    if (alphaToolOpen()) BitBtn9Click();
+    presetDepth();
+    setActivePage(TabSheet3);
+    ComboBox2Change();
+}
+
+}  // namespace editor
