@@ -11,5 +11,6 @@ inline constexpr uint64_t kMaxPicturePixels = 64u << 20; // 64 Mpixel: 256 MiB a
 inline constexpr int kMaxResourceDepth = 3;              // type, name, language
 inline constexpr uint32_t kMinExeIconBytes = 200;        // smallest icon resource taken from an executable
 inline constexpr uint64_t kMaxInputFileBytes = 1ull << 31; // 2 GiB: larger inputs are refused before reading
+inline constexpr int kMaxMetafileDrawSeconds = 10;       // a metafile still drawing after this is given up
 
 }  // namespace gs::limits

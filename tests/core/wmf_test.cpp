@@ -171,6 +171,19 @@ TEST(Metafile, SizesOutsideTheLimitsAreRefusedBeforeDrawing) {
     EXPECT_TRUE(gs::renderMetafile(wmf).has_value());
 }
 
+TEST(Metafile, DrawingThatTakesTooLongIsGivenUp) {
+    // A pen 3000 units wide drawn along a diagonal and an arc keeps libwmf's gd
+    // layer busy for a long time; with a one-second budget the metafile is refused.
+    const std::vector<Record> slow = {{0x020C, {1000, 1000}}, {0x020B, {0, 0}},
+                                      {0x02FA, {0, 3000, 0, 0, 0}}, {0x012D, {0}},
+                                      {0x0325, {2, 100, 100, 900, 900}},
+                                      {0x0817, {900, 900, 100, 100, 500, 900, 500, 100}}};
+    const auto wmf = makeMetafile(slow, true, 1000, 1000, 250);
+    EXPECT_FALSE(gs::renderMetafile(wmf, 1).has_value());
+    ASSERT_TRUE(gs::metafileSize(wmf).has_value()) << "sizing alone is quick";
+    EXPECT_EQ(gs::metafileSize(wmf)->width, 384);
+}
+
 TEST(MetafileToBitmap, WritesTheBitmapFile) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "pic.wmf", makeMetafile(rightHalfRed(true)));

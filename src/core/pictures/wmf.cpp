@@ -1,10 +1,18 @@
 #include "core/pictures/wmf.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
@@ -14,6 +22,7 @@
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/limits.h"
+#include "core/pictures/png_codec.h"
 
 namespace gs {
 
@@ -184,7 +193,14 @@ public:
             api_ = nullptr;
             return;
         }
-        WMF_GD_GetData(api_)->type = wmf_gd_image;
+        // The picture comes back as PNG data through a sink: a gd image handed out
+        // directly (wmf_gd_image) could never be freed.
+        wmf_gd_t* dd = WMF_GD_GetData(api_);
+        if (!(dd->flags & WMF_GD_SUPPORTS_PNG)) return;
+        dd->type = wmf_gd_png;
+        dd->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+        dd->sink.context = &png_;
+        dd->sink.function = collect;
         if (wmf_mem_open(api_, bytes.data(), static_cast<long>(bytes.size())) != wmf_E_None) return;
         open_ = true;
     }
@@ -200,20 +216,28 @@ public:
     bool displaySize(unsigned& w, unsigned& h) {
         return wmf_display_size(api_, &w, &h, kScreenPixelsPerInch, kScreenPixelsPerInch) == wmf_E_None;
     }
-    // Plays the scanned metafile so that `box` fills a picture of w x h; the pixels,
-    // 0x00RRGGBB with gd's 7-bit transparency above, or nullptr.
-    const int* play(wmfD_Rect box, int w, int h) {
+    // Plays the scanned metafile so that `box` fills a picture of w x h; its PNG data,
+    // or empty.
+    const std::vector<uint8_t>& play(wmfD_Rect box, int w, int h) {
         wmf_gd_t* dd = WMF_GD_GetData(api_);
         dd->bbox = box;
         dd->width = static_cast<unsigned>(w);
         dd->height = static_cast<unsigned>(h);
-        if (wmf_play(api_, 0, &box) != wmf_E_None || !dd->gd_image) return nullptr;
-        return wmf_gd_image_pixels(dd->gd_image);
+        png_.clear();
+        if (wmf_play(api_, 0, &box) != wmf_E_None) png_.clear();
+        return png_;
     }
 
 private:
+    static int collect(void* context, char* buffer, int length) {
+        if (length > 0) static_cast<std::vector<uint8_t>*>(context)->insert(
+            static_cast<std::vector<uint8_t>*>(context)->end(), buffer, buffer + length);
+        return length;
+    }
+
     wmfAPI* api_ = nullptr;
     bool open_ = false;
+    std::vector<uint8_t> png_;
 };
 
 bool usableBox(const wmfD_Rect& b) {
@@ -291,6 +315,108 @@ std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input) {
     return p;
 }
 
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Runs `work` in a child process and gives back the bytes it produced. libwmf is old
+// code: whatever a metafile makes it do (crash, loop, draw for minutes) stays in the
+// child, which is stopped at the deadline. std::nullopt when the child produced
+// nothing, failed, crashed or was stopped.
+template <typename Work>
+std::optional<std::vector<uint8_t>> runIsolated(Work work, int seconds) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        int code = 1;
+        try {
+            const std::optional<std::vector<uint8_t>> r = work();
+            if (r && writeAll(fds[1], *r)) code = 0;
+        } catch (...) {
+        }
+        ::_exit(code);  // no destructors or exit handlers of the parent's state
+    }
+    ::close(fds[1]);
+    std::vector<uint8_t> out;
+    bool complete = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        uint8_t buf[65536];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        if (n == 0) {
+            complete = true;
+            break;
+        }
+        out.insert(out.end(), buf, buf + n);
+    }
+    ::close(fds[0]);
+    if (!complete) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+struct Drawn {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> png;  // empty when only the size was asked for
+};
+
+// Checks the metafile here, then sizes (and draws) it through libwmf in a child
+// process: 8 bytes of width and height, then the PNG data.
+std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int seconds) {
+    if (looksLikeEnhancedMetafile(bytes) || !walkMetafile(bytes)) return std::nullopt;
+    auto out = runIsolated(
+        [&]() -> std::optional<std::vector<uint8_t>> {
+            auto p = prepare(bytes);
+            if (!p) return std::nullopt;
+            std::vector<uint8_t> r(8);
+            for (int i = 0; i < 4; ++i) {
+                r[i] = static_cast<uint8_t>(static_cast<uint32_t>(p->width) >> (8 * i));
+                r[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(p->height) >> (8 * i));
+            }
+            if (draw) {
+                const auto& png = p->session->play(p->box, p->width, p->height);
+                if (png.empty()) return std::nullopt;
+                r.insert(r.end(), png.begin(), png.end());
+            }
+            return r;
+        },
+        seconds);
+    if (!out || out->size() < 8) return std::nullopt;
+    ByteReader r(*out);
+    Drawn d;
+    d.width = *r.s32(0);
+    d.height = *r.s32(4);
+    if (!withinLimits(d.width, d.height)) return std::nullopt;
+    d.png.assign(out->begin() + 8, out->end());
+    return d;
+}
+
 }  // namespace
 
 bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes) {
@@ -308,30 +434,26 @@ std::optional<MetafileFacts> inspectMetafile(std::span<const uint8_t> bytes) {
 }
 
 std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes) {
-    auto p = prepare(bytes);
-    if (!p) return std::nullopt;
-    return PictureSize{p->width, p->height};
+    const auto result = drawIsolated(bytes, false, limits::kMaxMetafileDrawSeconds);
+    if (!result) return std::nullopt;
+    return PictureSize{result->width, result->height};
 }
 
-std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes) {
-    auto p = prepare(bytes);
-    if (!p) return std::nullopt;
-    const int* px = p->session->play(p->box, p->width, p->height);
-    if (!px) return std::nullopt;
+std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes, int seconds) {
+    const auto result = drawIsolated(bytes, true, seconds);
+    if (!result) return std::nullopt;
+    const auto drawn = decodePng(result->png);
+    if (!drawn || drawn->width() != result->width || drawn->height() != result->height) return std::nullopt;
+    const int width = result->width, height = result->height;
 
-    // Onto white: gd keeps 0 (opaque) to 127 (clear) above the colour bytes.
-    Bitmap out(p->width, p->height, PixelFormat::pf24bit);
-    for (int y = 0; y < p->height; ++y) {
+    // Onto white, where anything was left transparent.
+    Bitmap out(width, height, PixelFormat::pf24bit);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = drawn->scanLine(y);
         uint8_t* row = out.scanLine(y);
-        const int* src = px + static_cast<size_t>(y) * static_cast<size_t>(p->width);
-        for (int x = 0; x < p->width; ++x) {
-            const uint32_t v = static_cast<uint32_t>(src[x]);
-            const int clear = static_cast<int>((v >> 24) & 0x7F);
-            const int opaque = 127 - clear;
-            const int rgb[3] = {static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                                static_cast<int>((v >> 16) & 0xFF)};  // blue, green, red
-            for (int c = 0; c < 3; ++c)
-                row[3 * x + c] = static_cast<uint8_t>((rgb[c] * opaque + 255 * clear + 63) / 127);
+        for (int x = 0; x < width; ++x) {
+            const int a = src[4 * x + 3];
+            for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<uint8_t>((src[4 * x + c] * a + 255 * (255 - a) + 127) / 255);
         }
     }
     return out;

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "core/gdi/bitmap.h"
+#include "core/limits.h"
 
 namespace gs {
 
@@ -40,8 +41,11 @@ struct PictureSize {
 std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes);
 
 // Draws the metafile at its own size onto white: a pf24bit Bitmap, or std::nullopt
-// when the data is not a sound metafile or cannot be drawn.
-std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes);
+// when the data is not a sound metafile or cannot be drawn. libwmf works in a child
+// process, so a metafile that makes it crash or draw for longer than `seconds` is
+// refused like a damaged one.
+std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes,
+                                     int seconds = limits::kMaxMetafileDrawSeconds);
 
 // Reads the metafile at `metafilePath` and writes its picture as a bitmap file at
 // `bitmapPath` (replaced atomically). Throws gs::Error when the metafile cannot be
