@@ -1,0 +1,232 @@
+#include "gui/app/artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include "gui/vcl/image_convert.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kGlyph = 48;
+
+QLinearGradient vertical(qreal top, qreal bottom, QColor a, QColor b) {
+    QLinearGradient g(0, top, 0, bottom);
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    return g;
+}
+
+void drawOpenPicture(QPainter& p) {
+    // A folder with a photograph rising out of it.
+    p.setPen(QPen(QColor(150, 105, 20), 1.5));
+    p.setBrush(vertical(8, 40, QColor(255, 214, 102), QColor(232, 168, 40)));
+    QPainterPath back;
+    back.moveTo(4, 12);
+    back.lineTo(17, 12);
+    back.lineTo(21, 16);
+    back.lineTo(44, 16);
+    back.lineTo(44, 42);
+    back.lineTo(4, 42);
+    back.closeSubpath();
+    p.drawPath(back);
+
+    p.save();
+    p.translate(25, 20);
+    p.rotate(-8);
+    p.setPen(QPen(QColor(90, 90, 90), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(-13, -15, 26, 21));
+    p.setPen(Qt::NoPen);
+    p.setBrush(vertical(-13, 4, QColor(120, 190, 255), QColor(200, 232, 255)));
+    p.drawRect(QRectF(-11, -13, 22, 17));
+    p.setBrush(QColor(255, 200, 40));
+    p.drawEllipse(QPointF(5, -8), 2.8, 2.8);
+    p.setBrush(QColor(60, 160, 70));
+    QPainterPath hill;
+    hill.moveTo(-11, 4);
+    hill.lineTo(-4, -5);
+    hill.lineTo(2, 1);
+    hill.lineTo(6, -2);
+    hill.lineTo(11, 4);
+    hill.closeSubpath();
+    p.drawPath(hill);
+    p.restore();
+
+    p.setPen(QPen(QColor(150, 105, 20), 1.5));
+    p.setBrush(vertical(24, 44, QColor(255, 226, 130), QColor(240, 180, 50)));
+    QPainterPath front;
+    front.moveTo(2, 25);
+    front.lineTo(46, 25);
+    front.lineTo(42, 43);
+    front.lineTo(6, 43);
+    front.closeSubpath();
+    p.drawPath(front);
+}
+
+void drawCapture(QPainter& p) {
+    // A screen with a dashed selection and a cross-hair.
+    p.setPen(QPen(QColor(50, 60, 80), 1.5));
+    p.setBrush(vertical(4, 36, QColor(90, 110, 140), QColor(40, 50, 70)));
+    p.drawRoundedRect(QRectF(3, 5, 42, 30), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(vertical(8, 32, QColor(170, 215, 255), QColor(110, 170, 230)));
+    p.drawRect(QRectF(6, 8, 36, 24));
+    p.setBrush(QColor(60, 70, 90));
+    p.drawRect(QRectF(20, 35, 8, 5));
+    p.drawRoundedRect(QRectF(13, 40, 22, 4), 2, 2);
+
+    QPen dash(QColor(220, 30, 30), 1.6, Qt::DashLine);
+    p.setPen(dash);
+    p.setBrush(QColor(255, 255, 255, 90));
+    p.drawRect(QRectF(12, 12, 20, 15));
+    p.setPen(QPen(QColor(200, 20, 20), 1.8));
+    p.drawLine(QPointF(32, 22), QPointF(32, 32));
+    p.drawLine(QPointF(27, 27), QPointF(37, 27));
+}
+
+void drawModify(QPainter& p) {
+    // A pencil over a small pixel grid.
+    p.setPen(Qt::NoPen);
+    const QColor cells[2] = {QColor(120, 200, 120), QColor(80, 160, 220)};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            p.setBrush(cells[(x + y) % 2]);
+            p.drawRect(QRectF(4 + x * 8, 26 + y * 6, 7, 5));
+        }
+    p.save();
+    p.translate(30, 22);
+    p.rotate(45);
+    p.setPen(QPen(QColor(120, 80, 20), 1.2));
+    QLinearGradient body(0, -5, 0, 5);
+    body.setColorAt(0, QColor(255, 220, 90));
+    body.setColorAt(1, QColor(230, 160, 30));
+    p.setBrush(body);
+    p.drawRect(QRectF(-14, -5, 24, 10));
+    p.setBrush(QColor(240, 130, 150));
+    p.drawRoundedRect(QRectF(10, -5, 7, 10), 2, 2);
+    p.setBrush(QColor(190, 190, 200));
+    p.drawRect(QRectF(8, -5, 3, 10));
+    p.setBrush(QColor(245, 215, 170));
+    QPainterPath tip;
+    tip.moveTo(-14, -5);
+    tip.lineTo(-23, 0);
+    tip.lineTo(-14, 5);
+    tip.closeSubpath();
+    p.drawPath(tip);
+    p.setBrush(QColor(40, 40, 40));
+    QPainterPath lead;
+    lead.moveTo(-20, -1.7);
+    lead.lineTo(-23, 0);
+    lead.lineTo(-20, 1.7);
+    lead.closeSubpath();
+    p.drawPath(lead);
+    p.restore();
+}
+
+void drawSave(QPainter& p) {
+    // A disk.
+    p.setPen(QPen(QColor(20, 50, 110), 1.5));
+    p.setBrush(vertical(4, 44, QColor(70, 120, 210), QColor(30, 70, 160)));
+    QPainterPath disk;
+    disk.moveTo(5, 5);
+    disk.lineTo(38, 5);
+    disk.lineTo(43, 10);
+    disk.lineTo(43, 43);
+    disk.lineTo(5, 43);
+    disk.closeSubpath();
+    p.drawPath(disk);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(225, 230, 240));
+    p.drawRect(QRectF(13, 6, 21, 13));
+    p.setBrush(QColor(30, 60, 130));
+    p.drawRect(QRectF(27, 8, 5, 9));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(10, 25, 28, 17), 2, 2);
+    p.setPen(QPen(QColor(150, 160, 180), 1));
+    for (int y = 30; y <= 38; y += 4) p.drawLine(QPointF(14, y), QPointF(34, y));
+}
+
+void drawDisc(QPainter& p, QColor light, QColor dark, const QString& letter, bool serif) {
+    QRadialGradient g(QPointF(18, 16), 30);
+    g.setColorAt(0, light);
+    g.setColorAt(1, dark);
+    p.setPen(QPen(dark.darker(130), 1.5));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(4, 4, 40, 40));
+    QFont f(serif ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(4, 5, 40, 40), Qt::AlignCenter, letter);
+}
+
+void drawHome(QPainter& p) {
+    // A house.
+    p.setPen(QPen(QColor(110, 80, 50), 1.3));
+    p.setBrush(vertical(22, 44, QColor(255, 244, 220), QColor(230, 210, 170)));
+    p.drawRect(QRectF(10, 22, 28, 21));
+    p.setBrush(QColor(150, 90, 40));
+    p.drawRect(QRectF(20, 30, 8, 13));
+    p.setBrush(QColor(150, 200, 250));
+    p.drawRect(QRectF(13, 26, 5, 5));
+    p.drawRect(QRectF(30, 26, 5, 5));
+    p.setPen(QPen(QColor(140, 30, 30), 1.5));
+    p.setBrush(vertical(5, 24, QColor(235, 80, 60), QColor(180, 40, 30)));
+    QPainterPath roof;
+    roof.moveTo(24, 5);
+    roof.lineTo(45, 24);
+    roof.lineTo(3, 24);
+    roof.closeSubpath();
+    p.drawPath(roof);
+    p.setPen(QPen(QColor(100, 100, 100), 1));
+    p.setBrush(QColor(130, 130, 130));
+    p.drawRect(QRectF(33, 9, 5, 9));
+}
+
+}  // namespace
+
+QImage buttonGlyph(Glyph which) {
+    QImage img(kGlyph, kGlyph, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    switch (which) {
+        case Glyph::OpenPicture: drawOpenPicture(p); break;
+        case Glyph::Capture: drawCapture(p); break;
+        case Glyph::Modify: drawModify(p); break;
+        case Glyph::Save: drawSave(p); break;
+        case Glyph::Help: drawDisc(p, QColor(110, 170, 255), QColor(20, 80, 190), QStringLiteral("?"), false); break;
+        case Glyph::About: drawDisc(p, QColor(120, 220, 150), QColor(20, 130, 80), QStringLiteral("i"), true); break;
+        case Glyph::Home: drawHome(p); break;
+    }
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+gs::Bitmap makeBackdrop() {
+    // A soft diagonal wash from pale green to pale blue, with two gentle light spots.
+    QImage img(400, 400, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient wash(0, 0, 400, 400);
+    wash.setColorAt(0.0, QColor(200, 236, 206));
+    wash.setColorAt(0.5, QColor(184, 222, 228));
+    wash.setColorAt(1.0, QColor(170, 196, 238));
+    p.fillRect(img.rect(), wash);
+    for (const auto& [centre, radius] : {std::pair{QPointF(90, 80), 170.0}, std::pair{QPointF(300, 290), 150.0}}) {
+        QRadialGradient glow(centre, radius);
+        glow.setColorAt(0, QColor(255, 255, 255, 80));
+        glow.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(img.rect(), glow);
+    }
+    p.end();
+    return vcl::fromQImage(img, gs::PixelFormat::pf24bit);
+}
+
+}  // namespace app

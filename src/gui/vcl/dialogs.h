@@ -1,0 +1,71 @@
+#pragma once
+// File and colour dialogs after the form library's TOpenDialog, TOpenPictureDialog,
+// TSaveDialog and TColorDialog. In headless mode they take queued answers
+// (vcl/answers.h) and never show.
+#include <QStringList>
+
+#include <string>
+
+#include "core/gdi/colors.h"
+
+class QWidget;
+
+namespace vcl {
+
+class TOpenDialog {
+public:
+    explicit TOpenDialog(QWidget* owner = nullptr) : owner_(owner) {}
+    virtual ~TOpenDialog() = default;
+
+    // "Description|patterns|Description|patterns", patterns separated by ';'.
+    std::string Filter;
+    // The filter shown, counted from 1; after Execute the one the person left it at.
+    int FilterIndex = 1;
+    // Before Execute the name proposed; after it the chosen file's full path.
+    std::string FileName;
+    // Added (with a dot) to a chosen name that has no extension; "ico" or ".ico".
+    std::string DefaultExt;
+    std::string Title;
+    std::string InitialDir;
+    int Tag = 0;
+
+    // Shows the dialog; true when the person chose a file.
+    bool Execute();
+
+protected:
+    virtual bool isSave() const { return false; }
+    QWidget* owner_;
+};
+
+// An open dialog for pictures.
+class TOpenPictureDialog : public TOpenDialog {
+public:
+    using TOpenDialog::TOpenDialog;
+};
+
+// A save dialog. It asks nothing about existing files: the commands ask themselves.
+class TSaveDialog : public TOpenDialog {
+public:
+    using TOpenDialog::TOpenDialog;
+
+protected:
+    bool isSave() const override { return true; }
+};
+
+class TColorDialog {
+public:
+    explicit TColorDialog(QWidget* owner = nullptr) : owner_(owner) {}
+    gs::TColor Color = gs::clBlack;  // before Execute the colour offered, after it the one chosen
+    std::string Title;
+    bool Execute();
+
+private:
+    QWidget* owner_;
+};
+
+// A filter string in Qt's form: one "Description (pattern pattern)" per entry.
+QStringList qtNameFilters(const std::string& vclFilter);
+// `name` with "." + `defaultExt` added when its file name has no extension.
+std::string withDefaultExt(const std::string& name, const std::string& defaultExt);
+
+}  // namespace vcl
