@@ -57,7 +57,8 @@ std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images) {
     return out;
 }
 
-bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target) {
+bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target,
+                   size_t* imageCount) {
     std::vector<std::vector<uint8_t>> files;
     files.reserve(sources.size());
     for (const auto& source : sources) {
@@ -70,7 +71,9 @@ bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std:
     }
     std::vector<JoinImage> images;
     for (const auto& file : files) appendIconFileImages(file, images);
-    return writeTarget(target, buildJoinedIconFile(images));
+    if (!writeTarget(target, buildJoinedIconFile(images))) return false;
+    if (imageCount) *imageCount = std::min(images.size(), kMaxJoinedImages);
+    return true;
 }
 
 bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem::path& target) {

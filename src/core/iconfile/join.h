@@ -26,7 +26,9 @@ std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images);
 // `target`. A source image whose data does not lie wholly inside its file is left
 // out. When a source cannot be read or the target cannot be written, shows
 // "Can not open " + path + "!" and returns false; the target is then untouched.
-bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target);
+// `imageCount` (when given) receives the number of images written.
+bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target,
+                   size_t* imageCount = nullptr);
 
 // Rewrites the icon file `target` with the images of `iconFile` first and the images
 // `target` held before behind them, in their former order. Each image is taken the

@@ -1,0 +1,35 @@
+#pragma once
+// glyphsmith-cli: the icon file engine from the command line. Each command takes its
+// arguments (without the command name) and returns the exit status.
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using Args = std::vector<std::string>;
+
+// Exit statuses.
+inline constexpr int kDone = 0;
+inline constexpr int kNothingOrBadInput = 1;
+inline constexpr int kWrongUsage = 2;
+
+struct Command {
+    const char* name;
+    const char* synopsis;   // arguments, as shown in the usage line
+    const char* help;       // what it does, a few lines
+    int (*run)(const Args& args);
+};
+
+int runInfo(const Args& args);
+int runSplit(const Args& args);
+int runJoin(const Args& args);
+int runPng(const Args& args);
+int runBmp(const Args& args);
+
+// Prints "glyphsmith-cli: <text>" to standard error and answers kWrongUsage, after the
+// usage line of `command`.
+int usageError(const std::string& command, const std::string& text);
+// Prints `text` to standard error (the system's own messages are printed as they are).
+void printError(const std::string& text);
+
+}  // namespace cli

@@ -1,0 +1,93 @@
+// glyphsmith-cli: splits icon files, cursor files and executables into icon image
+// files, lists their images, joins icon files and exports icons as PNG or bitmap.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "cli/cli.h"
+#include "core/messages.h"
+
+namespace cli {
+
+namespace {
+
+const Command kCommands[] = {
+    {"info", "FILE", "Lists the icon images of an icon file, cursor file or executable, one info line each.",
+     runInfo},
+    {"split", "FILE DIR",
+     "Writes each icon image of FILE as a single-image icon file ic<K>_<n>.ico in DIR\n"
+     "(created when missing) and prints its info line and path.",
+     runSplit},
+    {"join", "OUT.ico IN.ico...", "Joins all images of the icon files IN, in order, into the icon file OUT.", runJoin},
+    {"png", "ICON OUT.png",
+     "Exports the icon as a PNG file with alpha: transparent where the mask is set,\n"
+     "the icon's own alpha at 32 bits, opaque otherwise.",
+     runPng},
+    {"bmp", "ICON OUT.bmp [--background COLOR]",
+     "Exports the icon as a 24-bit bitmap file drawn over a background colour\n"
+     "(default black). COLOR is #RRGGBB or a name such as white, red, silver.",
+     runBmp},
+};
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out, "Usage: glyphsmith-cli COMMAND ARGS...\n\nCommands:\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  %s %s\n", c.name, c.synopsis);
+    std::fprintf(out,
+                 "\n'glyphsmith-cli COMMAND --help' describes one command.\n"
+                 "Exit status: 0 done, 1 nothing to do or bad input, 2 wrong usage.\n");
+}
+
+void printCommandHelp(const Command& c, std::FILE* out) {
+    std::fprintf(out, "Usage: glyphsmith-cli %s %s\n\n%s\n", c.name, c.synopsis, c.help);
+}
+
+}  // namespace
+
+void printError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+int usageError(const std::string& command, const std::string& text) {
+    std::fprintf(stderr, "glyphsmith-cli: %s\n", text.c_str());
+    if (const Command* c = findCommand(command)) std::fprintf(stderr, "Usage: glyphsmith-cli %s %s\n", c->name, c->synopsis);
+    return kWrongUsage;
+}
+
+int run(int argc, char** argv) {
+    gs::setMessageHandler(printError);
+    if (argc < 2) {
+        printUsage(stderr);
+        return kWrongUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printUsage(stdout);
+        return kDone;
+    }
+    const Command* command = findCommand(name);
+    if (!command) {
+        std::fprintf(stderr, "glyphsmith-cli: unknown command '%s'\n", name.c_str());
+        printUsage(stderr);
+        return kWrongUsage;
+    }
+    const Args args(argv + 2, argv + argc);
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            printCommandHelp(*command, stdout);
+            return kDone;
+        }
+    try {
+        return command->run(args);
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return kNothingOrBadInput;
+    }
+}
+
+}  // namespace cli
+
+int main(int argc, char** argv) { return cli::run(argc, argv); }

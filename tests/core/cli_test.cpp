@@ -1,0 +1,180 @@
+// glyphsmith-cli as a user runs it: usage and exit statuses, info, split, join and
+// the PNG and bitmap exports, with pictures checked through ImageMagick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <sys/wait.h>
+
+#include "pe_builder.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace pebuilder;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string readText(const fs::path& p) {
+    const auto b = testsupport::readFile(p);
+    return {b.begin(), b.end()};
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef GLYPHSMITH_CLI_PATH
+        GTEST_SKIP() << "glyphsmith-cli is not built";
+#endif
+    }
+
+    struct Result {
+        int status = -1;
+        std::string out, err;
+    };
+    Result run(const std::vector<std::string>& args) {
+        std::string command;
+#ifdef GLYPHSMITH_CLI_PATH
+        command = quote(GLYPHSMITH_CLI_PATH);
+#endif
+        for (const auto& a : args) command += " " + quote(a);
+        command += " >" + quote((dir_ / "stdout").string()) + " 2>" + quote((dir_ / "stderr").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir_ / "stdout"), readText(dir_ / "stderr")};
+    }
+    std::string write(const std::string& name, const Bytes& bytes) {
+        testsupport::writeFile(dir_ / name, bytes);
+        return (dir_ / name).string();
+    }
+    // The picture's pixels as ImageMagick reads them, top row first, in `format` (rgb or rgba).
+    static std::optional<Bytes> pixels(const fs::path& picture, const std::string& format, const fs::path& scratch) {
+        const std::string command = "convert " + quote(picture.string()) + " -depth 8 " + format + ":" +
+                                    quote(scratch.string()) + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0) return std::nullopt;
+        return testsupport::readFile(scratch);
+    }
+    static bool haveImageMagick() { return std::system("convert -version >/dev/null 2>&1") == 0; }
+
+    testsupport::TempDir dir_;
+};
+
+// A 2 x 2 icon at 24 bits: top row red and black, bottom row blue and green; the
+// top right pixel is transparent (black, as the system makes every transparent pixel).
+Bytes twoByTwoIcon() {
+    Bytes dib;
+    testsupport::put32(dib, 40);
+    testsupport::put32(dib, 2);
+    testsupport::put32(dib, 4);
+    testsupport::put16(dib, 1);
+    testsupport::put16(dib, 24);
+    for (int i = 0; i < 6; ++i) testsupport::put32(dib, 0);
+    const Bytes rows = {255, 0, 0, 0, 255, 0, 0, 0,        // bottom: blue, green (B, G, R), 2 bytes padding
+                        0, 0, 255, 0, 0, 0, 0, 0,          // top: red, black
+                        0x00, 0, 0, 0, 0x40, 0, 0, 0};     // mask: bottom opaque, top right transparent
+    dib.insert(dib.end(), rows.begin(), rows.end());
+    return makeIconFile({dib});
+}
+
+TEST_F(Cli, UsageAndExitStatuses) {
+    EXPECT_EQ(run({}).status, 2);
+    EXPECT_EQ(run({"frobnicate"}).status, 2);
+    EXPECT_EQ(run({"split", "only-one"}).status, 2);
+    EXPECT_EQ(run({"join", "out.ico"}).status, 2);
+    EXPECT_EQ(run({"bmp", "a.ico", "b.bmp", "--background", "no-such-colour"}).status, 2);
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: glyphsmith-cli"), std::string::npos);
+    for (const char* command : {"info", "split", "join", "png", "bmp"}) {
+        const auto r = run({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_NE(r.out.find(std::string("glyphsmith-cli ") + command), std::string::npos) << command;
+    }
+}
+
+TEST_F(Cli, InfoListsTheImagesOfIconFilesAndExecutables) {
+    const auto ico = write("two.ico", makeIconFile({makeDibImage(16, 16, 4), makeDibImage(32, 32, 8)}));
+    auto r = run({"info", ico});
+    EXPECT_EQ(r.status, 0);
+    // 296 bytes at 6 + 2 x 16; 40 + 1024 + 1024 + 128 bytes right after
+    EXPECT_EQ(r.out, " 0# 16x16x4bits\t296 bytes at 38\n 1# 32x32x8bits\t2216 bytes at 334\n");
+
+    PeOptions o;
+    o.pe64 = true;
+    o.icons = {icon(1, makeDibImage(48, 48, 32)), icon(2, makeDibImage(16, 16, 1))};
+    r = run({"info", write("app.dll", buildPe(o).bytes)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\t')), " 0# 48x48x32bits");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);  // the 176-byte image is not taken
+}
+
+TEST_F(Cli, ErrorsGoToStandardErrorWithTheSystemsMessages) {
+    const std::string missing = (dir_ / "missing.exe").string();
+    auto r = run({"info", missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can not open file " + missing + "\n");
+    EXPECT_TRUE(r.out.empty());
+
+    r = run({"split", write("note.txt", Bytes(100, 'a')), (dir_ / "out").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "There is no icon in this file!\nNo icon exists in this file!\n");
+
+    r = run({"join", (dir_ / "j.ico").string(), (dir_ / "gone.ico").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can not open " + (dir_ / "gone.ico").string() + "!\n");
+    EXPECT_FALSE(fs::exists(dir_ / "j.ico"));
+}
+
+TEST_F(Cli, SplitWritesIconImageFilesAndPrintsTheirLines) {
+    PeOptions o;
+    o.icons = {icon(1, makeDibImage(32, 32, 4)), icon(2, makeDibImage(48, 48, 8))};
+    const auto exe = write("app.exe", buildPe(o).bytes);
+    const fs::path out = dir_ / "parts";
+    const auto r = run({"split", exe, out.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, " 0# 32x32x4bits\t" + (out / "ic0_0.ico").string() + "\n 1# 48x48x8bits\t" +
+                         (out / "ic1_0.ico").string() + "\n");
+    EXPECT_TRUE(fs::exists(out / "ic1_0.ico"));
+}
+
+TEST_F(Cli, JoinedFileReadsBackThroughImageMagick) {
+    const auto a = write("a.ico", makeIconFile({makeDibImage(16, 16, 8)}));
+    const auto b = write("b.ico", makeIconFile({makeDibImage(32, 32, 32), makeDibImage(48, 48, 24)}));
+    const std::string out = (dir_ / "all.ico").string();
+    const auto r = run({"join", out, a, b});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "3 images written to " + out + "\n");
+    if (std::system("identify -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
+    const std::string command = "identify -format '%wx%h ' " + quote(out) + " >" + quote((dir_ / "id").string());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readText(dir_ / "id"), "16x16 32x32 48x48 ");
+}
+
+TEST_F(Cli, PngExportIsTransparentWhereTheMaskIsSet) {
+    const auto ico = write("small.ico", twoByTwoIcon());
+    const fs::path png = dir_ / "small.png";
+    ASSERT_EQ(run({"png", ico, png.string()}).status, 0);
+    if (!haveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+    const auto rgba = pixels(png, "rgba", dir_ / "px");
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(*rgba, (Bytes{255, 0, 0, 255, 0, 0, 0, 0,           // red, transparent
+                            0, 0, 255, 255, 0, 255, 0, 255}));    // blue, green
+}
+
+TEST_F(Cli, BmpExportDrawsOverTheBackground) {
+    const auto ico = write("small.ico", twoByTwoIcon());
+    const fs::path black = dir_ / "black.bmp", colored = dir_ / "colored.bmp";
+    ASSERT_EQ(run({"bmp", ico, black.string()}).status, 0);
+    ASSERT_EQ(run({"bmp", ico, colored.string(), "--background", "#336699"}).status, 0);
+    if (!haveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+    EXPECT_EQ(pixels(black, "rgb", dir_ / "px"), (Bytes{255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0}));
+    EXPECT_EQ(pixels(colored, "rgb", dir_ / "px"), (Bytes{255, 0, 0, 0x33, 0x66, 0x99, 0, 0, 255, 0, 255, 0}));
+}
+
+}  // namespace
