@@ -1,0 +1,335 @@
+// Reading and writing bitmap files and in-memory DIBs.
+//
+// Accepted: the 12-byte core header (3-byte colour table entries), the OS/2 2.x
+// headers of 16 to 64 bytes (uncompressed and RLE only), the 40-byte header and the
+// 52/56/108/124-byte headers that carry their bit masks inside.
+// Forgiving where it is safe: a colour table shorter than the bit count allows (the
+// rest reads black), a table longer than it (clamped), bfOffBits pointing before the
+// end of the header (the rows are then taken right after the colour table), the last
+// row of uncompressed data missing its padding, RLE data that ends without the
+// end-of-bitmap escape (the rest of the picture stays index 0).
+// Refused: anything else that does not fit the data, in particular uncompressed rows
+// running past the end of the data.
+#include "core/gdi/bitmap_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/byte_reader.h"
+#include "core/error.h"
+#include "core/file_io.h"
+#include "core/gdi/dib_rle.h"
+#include "core/limits.h"
+
+namespace gs {
+namespace {
+
+constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
+
+[[noreturn]] void notValid() { throw Error(kBitmapNotValid); }
+
+template <class T>
+T need(std::optional<T> v) {
+    if (!v) notValid();
+    return *v;
+}
+
+// One colour channel given by a bit mask, widened to 8 bits by repeating its bits.
+struct Field {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+    explicit Field(uint32_t m) : mask(m) {
+        if (m == 0) return;
+        shift = std::countr_zero(m);
+        bits = std::bit_width(m >> shift);
+    }
+    uint8_t get(uint32_t pixel) const {
+        if (bits == 0) return 0;
+        const uint32_t v = (pixel & mask) >> shift;
+        if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
+        uint32_t out = 0;
+        int filled = 0;
+        while (filled < 8) {
+            out = (out << bits) | v;
+            filled += bits;
+        }
+        return static_cast<uint8_t>(out >> (filled - 8));
+    }
+};
+
+struct DibHeader {
+    uint32_t size = 0;
+    bool core = false;  // 12-byte header: 16-bit sizes, 3-byte colour table entries
+    int64_t width = 0;
+    int64_t height = 0;
+    int bits = 0;
+    uint32_t compression = kBiRgb;
+    uint32_t clrUsed = 0;
+    uint32_t sizeImage = 0;
+    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    uint64_t end = 0;                  // header plus any masks that follow it
+};
+
+DibHeader readHeader(const ByteReader& r) {
+    DibHeader h;
+    h.size = need(r.u32(0));
+    const bool maskHeader = h.size == 52 || h.size == 56 || h.size == 108 || h.size == 124;
+    const bool os2 = h.size >= 16 && h.size <= 64 && h.size != 40 && !maskHeader;
+    if (h.size == 12) {
+        h.core = true;
+        h.width = need(r.u16(4));
+        h.height = need(r.u16(6));
+        if (need(r.u16(8)) != 1) notValid();
+        h.bits = need(r.u16(10));
+    } else if (h.size == 40 || maskHeader || os2) {
+        if (!r.contains(0, h.size)) notValid();
+        h.width = need(r.s32(4));
+        h.height = need(r.s32(8));
+        if (need(r.u16(12)) != 1) notValid();
+        h.bits = need(r.u16(14));
+        if (h.size >= 20) h.compression = need(r.u32(16));
+        if (h.size >= 24) h.sizeImage = need(r.u32(20));
+        if (h.size >= 36) h.clrUsed = need(r.u32(32));
+        // OS/2 2.x gives 3 and 4 other meanings (Huffman, RLE24): not read.
+        if (os2 && h.compression != kBiRgb && h.compression != kBiRle8 && h.compression != kBiRle4) notValid();
+    } else {
+        notValid();
+    }
+    h.end = h.size;
+    const bool fields = h.compression == kBiBitfields || h.compression == kBiAlphaBitfields;
+    if (fields) {
+        const int count = h.compression == kBiAlphaBitfields ? 4 : 3;
+        if (maskHeader) {
+            for (int i = 0; i < 4 && 40u + 4u * i < h.size; ++i) h.masks[i] = need(r.u32(40 + 4 * i));
+        } else {
+            for (int i = 0; i < count; ++i) h.masks[i] = need(r.u32(h.end + 4 * i));
+            h.end += 4u * count;
+        }
+    }
+
+    if (h.width <= 0 || h.width > limits::kMaxPictureSide) notValid();
+    if (h.height == 0 || h.height == INT_MIN) notValid();
+    switch (h.bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: notValid();
+    }
+    switch (h.compression) {
+    case kBiRgb: break;
+    case kBiRle8: if (h.bits != 8 || h.height < 0) notValid(); break;
+    case kBiRle4: if (h.bits != 4 || h.height < 0) notValid(); break;
+    case kBiBitfields:
+    case kBiAlphaBitfields: if (h.bits != 16 && h.bits != 32) notValid(); break;
+    default: notValid();
+    }
+    return h;
+}
+
+// Keeps the bits after the last pixel of a 1- or 4-bit row at zero.
+void clearRowTail(uint8_t* row, int width, int bits) {
+    const uint64_t usedBits = static_cast<uint64_t>(width) * bits;
+    if (usedBits % 8) row[usedBits / 8] &= static_cast<uint8_t>(0xFF << (8 - usedBits % 8));
+}
+
+void readRows(const ByteReader& r, const DibHeader& h, uint64_t pixOff, bool topDown, Bitmap& out) {
+    const int width = out.width(), rows = out.height();
+    const uint64_t rowBytes = dibRowBytes(static_cast<uint64_t>(width), static_cast<uint64_t>(h.bits));
+    const uint64_t lineBytes = (static_cast<uint64_t>(width) * h.bits + 7) / 8;
+    // The last row may lack its padding; every other byte must be there.
+    if (!r.contains(pixOff, rowBytes * static_cast<uint64_t>(rows - 1) + lineBytes)) notValid();
+
+    const Field red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
+    const bool fields = h.compression == kBiBitfields || h.compression == kBiAlphaBitfields;
+    const PixelFormat pf = out.pixelFormat();
+
+    for (int fy = 0; fy < rows; ++fy) {
+        const uint8_t* src = r.bytes().data() + pixOff + static_cast<uint64_t>(fy) * rowBytes;
+        uint8_t* dst = out.scanLine(topDown ? fy : rows - 1 - fy);
+        if (h.bits <= 8 || (!fields && h.bits != 16) || (h.bits == 16 && pf == PixelFormat::pf16bit)) {
+            std::memcpy(dst, src, static_cast<size_t>(lineBytes));
+            if (h.bits < 8) clearRowTail(dst, width, h.bits);
+            continue;
+        }
+        if (h.bits == 16 && pf == PixelFormat::pf15bit) {
+            for (int x = 0; x < width; ++x) {
+                dst[2 * x] = src[2 * x];
+                dst[2 * x + 1] = src[2 * x + 1] & 0x7F;
+            }
+            continue;
+        }
+        if (h.bits == 16) {  // other 16-bit masks, to 24 bits
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
+                dst[3 * x] = blue.get(p);
+                dst[3 * x + 1] = green.get(p);
+                dst[3 * x + 2] = red.get(p);
+            }
+            continue;
+        }
+        // 32 bits with bit fields
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) |
+                               (static_cast<uint32_t>(src[4 * x + 3]) << 24);
+            dst[4 * x] = blue.get(p);
+            dst[4 * x + 1] = green.get(p);
+            dst[4 * x + 2] = red.get(p);
+            dst[4 * x + 3] = alpha.get(p);
+        }
+    }
+}
+
+PixelFormat formatFor(const DibHeader& h) {
+    if (h.bits == 16) {
+        if (h.compression == kBiRgb) return PixelFormat::pf15bit;
+        if (h.masks[0] == 0x7C00 && h.masks[1] == 0x03E0 && h.masks[2] == 0x001F) return PixelFormat::pf15bit;
+        if (h.masks[0] == 0xF800 && h.masks[1] == 0x07E0 && h.masks[2] == 0x001F) return PixelFormat::pf16bit;
+        return PixelFormat::pf24bit;
+    }
+    return pixelFormatOfBitCount(h.bits);
+}
+
+// `pixelOffset`: where the rows start, counted from the start of the header, when a
+// file header says so.
+Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOffset, int heightOverride,
+                size_t* consumed) {
+    const ByteReader r(bytes);
+    const DibHeader h = readHeader(r);
+    const bool topDown = h.height < 0;
+    const int64_t rows = heightOverride > 0 ? heightOverride : (topDown ? -h.height : h.height);
+    if (rows > limits::kMaxPictureSide ||
+        static_cast<uint64_t>(rows) * static_cast<uint64_t>(h.width) > limits::kMaxPicturePixels)
+        notValid();
+
+    // The colour table.
+    const uint64_t entrySize = h.core ? 3 : 4;
+    const uint64_t maxEntries = h.bits <= 8 ? (1u << h.bits) : 0;
+    const uint64_t tableEntries = h.core ? maxEntries : (h.clrUsed ? h.clrUsed : maxEntries);
+    uint64_t entriesRead = std::min(tableEntries, maxEntries);
+    uint64_t pixOff = h.end + tableEntries * entrySize;  // no overflow: both below 2^35
+    if (pixelOffset && *pixelOffset >= h.end) {
+        pixOff = *pixelOffset;
+        entriesRead = std::min(entriesRead, (pixOff - h.end) / entrySize);
+    }
+    auto table = need(r.sub(h.end, entriesRead * entrySize));
+
+    Bitmap out(static_cast<int>(h.width), static_cast<int>(rows), formatFor(h));
+    if (h.bits <= 8) {
+        std::vector<RgbQuad> palette(static_cast<size_t>(maxEntries));
+        for (size_t i = 0; i < entriesRead; ++i) {
+            const uint8_t* e = table.data() + i * entrySize;
+            palette[i] = RgbQuad{e[0], e[1], e[2], 0};
+        }
+        out.palette() = std::move(palette);
+    }
+
+    uint64_t end;
+    if (h.compression == kBiRle4 || h.compression == kBiRle8) {
+        if (pixOff > r.size()) notValid();
+        uint64_t length = r.size() - pixOff;
+        if (h.sizeImage != 0 && h.sizeImage < length) length = h.sizeImage;
+        for (int y = 0; y < out.height(); ++y) std::memset(out.scanLine(y), 0, out.rowBytes());
+        end = pixOff + detail::decodeRle(need(r.reader(pixOff, length)), h.compression == kBiRle4, false, out);
+    } else {
+        readRows(r, h, pixOff, topDown, out);
+        const uint64_t rowBytes = dibRowBytes(static_cast<uint64_t>(h.width), static_cast<uint64_t>(h.bits));
+        end = std::min<uint64_t>(pixOff + rowBytes * static_cast<uint64_t>(rows), r.size());
+    }
+    if (consumed) *consumed = static_cast<size_t>(end);
+    return out;
+}
+
+void put16(std::vector<uint8_t>& v, uint32_t x) {
+    v.push_back(static_cast<uint8_t>(x & 0xFF));
+    v.push_back(static_cast<uint8_t>((x >> 8) & 0xFF));
+}
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>((x >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+Bitmap readDib(std::span<const uint8_t> bytes, int heightOverride, size_t* consumed) {
+    return parseDib(bytes, std::nullopt, heightOverride, consumed);
+}
+
+Bitmap readBitmapFile(std::span<const uint8_t> bytes) {
+    const ByteReader r(bytes);
+    if (need(r.u8(0)) != 'B' || need(r.u8(1)) != 'M') notValid();
+    const uint32_t offBits = need(r.u32(10));
+    auto dib = need(r.sub(14, r.size() - std::min<size_t>(14, r.size())));
+    std::optional<uint64_t> pixelOffset;
+    if (offBits >= 14) pixelOffset = offBits - 14u;
+    return parseDib(dib, pixelOffset, 0, nullptr);
+}
+
+Bitmap loadBitmapFile(const std::filesystem::path& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) throw Error("Cannot open file \"" + path.string() + "\".");
+    return readBitmapFile(*bytes);
+}
+
+std::vector<uint8_t> encodeBitmapFile(const Bitmap& bmp) {
+    const PixelFormat pf = bmp.pixelFormat();
+    const int bits = storageBits(pf);
+    const bool bitfields = pf == PixelFormat::pf16bit;
+    const int width = bmp.empty() ? 0 : bmp.width();
+    const int height = bmp.empty() ? 0 : bmp.height();
+
+    std::vector<RgbQuad> palette;
+    if (bits <= 8) {
+        palette = bmp.palette();
+        const size_t most = size_t{1} << bits;
+        if (palette.size() > most) palette.resize(most);
+        if (palette.empty()) palette.resize(most);  // an empty count would mean the full table
+    }
+    const uint64_t rowBytes = dibRowBytes(static_cast<uint64_t>(width), static_cast<uint64_t>(bits));
+    const uint64_t imageBytes = rowBytes * static_cast<uint64_t>(height);
+    const uint32_t offBits = static_cast<uint32_t>(14 + 40 + (bitfields ? 12 : 0) + 4 * palette.size());
+
+    std::vector<uint8_t> out;
+    out.reserve(offBits + imageBytes);
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, static_cast<uint32_t>(offBits + imageBytes));
+    put32(out, 0);
+    put32(out, offBits);
+    put32(out, 40);
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(height));
+    put16(out, 1);
+    put16(out, static_cast<uint32_t>(bits));
+    put32(out, bitfields ? kBiBitfields : kBiRgb);
+    put32(out, static_cast<uint32_t>(imageBytes));
+    put32(out, 0);  // pixels per metre: not known
+    put32(out, 0);
+    put32(out, static_cast<uint32_t>(palette.size()));
+    put32(out, 0);
+    if (bitfields) {
+        put32(out, 0xF800);
+        put32(out, 0x07E0);
+        put32(out, 0x001F);
+    }
+    for (const RgbQuad& q : palette) {
+        out.push_back(q.b);
+        out.push_back(q.g);
+        out.push_back(q.r);
+        out.push_back(0);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* row = bmp.scanLine(y);
+        out.insert(out.end(), row, row + rowBytes);
+    }
+    return out;
+}
+
+void saveBitmapFile(const Bitmap& bmp, const std::filesystem::path& path) {
+    const auto bytes = encodeBitmapFile(bmp);
+    std::string error;
+    if (!writeFileAtomic(path, bytes, &error)) throw Error(error);
+}
+
+}  // namespace gs
