@@ -352,4 +352,18 @@ PeFile buildPe(const PeOptions& o) {
     return file;
 }
 
+PeOptions iconRichLibrary(int groups) {
+    PeOptions o;
+    o.groupIcon = true;
+    uint32_t id = 1;
+    for (int g = 0; g < groups; ++g) {
+        const auto seed = static_cast<uint8_t>(g);
+        o.icons.push_back(icon(id++, makeDibImage(16, 16, 8, seed)));
+        o.icons.push_back(icon(id++, makeDibImage(32, 32, 32, seed)));
+        o.icons.push_back(icon(id++, makeDibImage(48, 48, 32, seed)));
+        o.icons.push_back(icon(id++, makeDibImage(128, 128, 32, seed)));
+    }
+    return o;
+}
+
 }  // namespace pebuilder

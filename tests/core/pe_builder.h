@@ -63,6 +63,11 @@ struct PeFile {
 
 PeFile buildPe(const PeOptions& options);
 
+// An icon-rich library for speed measurements: `groups` icons of four images each
+// (16 x 16 at 8 bits, 32 x 32, 48 x 48 and 128 x 128 at 32 bits), about 83 KB per
+// icon, under identifiers 1 upward, with an icon group.
+PeOptions iconRichLibrary(int groups);
+
 // Little-endian patching of built files.
 void poke16(std::vector<uint8_t>& bytes, size_t pos, uint16_t value);
 void poke32(std::vector<uint8_t>& bytes, size_t pos, uint32_t value);

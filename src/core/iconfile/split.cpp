@@ -105,8 +105,16 @@ std::optional<SplitSource> readSplitSource(const std::filesystem::path& path) {
 }
 
 std::string infoLine(size_t index, const WrittenIconImage& facts) {
-    return " " + std::to_string(index) + "# " + std::to_string(facts.width) + "x" + std::to_string(facts.height) +
-           "x" + std::to_string(facts.bitCount) + "bits";
+    std::string line(" ");
+    line += std::to_string(index);
+    line += "# ";
+    line += std::to_string(facts.width);
+    line += 'x';
+    line += std::to_string(facts.height);
+    line += 'x';
+    line += std::to_string(facts.bitCount);
+    line += "bits";
+    return line;
 }
 
 std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder, size_t k) {
