@@ -1,203 +1,223 @@
+// Canvas drawing. Figures are first marked in a coverage mask over the part of the
+// bitmap they can touch (brush pixels, pen pixels), then painted in one pass, so that
+// in the inverting pen mode every pixel is inverted exactly once and drawing the same
+// figure twice restores the picture.
 #include "core/gdi/canvas.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace gs {
-
 namespace {
 
-// The pixels a figure's pen touches, collected first and painted once, so that an
-// inverting pen never inverts a pixel twice where strokes meet.
-class Coverage {
-public:
-    Coverage(int left, int top, int right, int bottom)
-        : left_(left), top_(top), width_(std::max(0, right - left)), height_(std::max(0, bottom - top)),
-          cells_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {}
+constexpr uint8_t kBrushMark = 1, kPenMark = 2;
 
-    void mark(int x, int y) {
-        if (x < left_ || y < top_ || x >= left_ + width_ || y >= top_ + height_) return;
-        cells_[static_cast<size_t>(y - top_) * width_ + (x - left_)] = 1;
+bool isPaletted(PixelFormat pf) {
+    return pf == PixelFormat::pf1bit || pf == PixelFormat::pf4bit || pf == PixelFormat::pf8bit;
+}
+
+// Writes one colour many times: paletted formats look the nearest entry up once.
+class ColorWriter {
+public:
+    ColorWriter(Bitmap& bmp, TColor c) : bmp_(bmp), quad_{GetBValue(c), GetGValue(c), GetRValue(c), 255} {
+        if (isPaletted(bmp.pixelFormat()) && !bmp.palette().empty())
+            index_ = static_cast<unsigned>(nearestPaletteIndex(bmp.palette(), quad_.r, quad_.g, quad_.b));
     }
-    void markSquare(int cx, int cy, int size) {
-        const int from = -(size - 1) / 2;
-        for (int dy = 0; dy < size; ++dy)
-            for (int dx = 0; dx < size; ++dx) mark(cx + from + dx, cy + from + dy);
-    }
-    template <class F>
-    void forEach(F&& f) const {
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                if (cells_[static_cast<size_t>(y) * width_ + x]) f(left_ + x, top_ + y);
+    void put(int x, int y) {
+        uint8_t* row = bmp_.scanLine(y);
+        switch (bmp_.pixelFormat()) {
+        case PixelFormat::pf1bit: {
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+            row[x >> 3] = (index_ & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
+            break;
+        }
+        case PixelFormat::pf4bit:
+            row[x >> 1] = (x & 1) ? static_cast<uint8_t>((row[x >> 1] & 0xF0) | (index_ & 0x0F))
+                                  : static_cast<uint8_t>((row[x >> 1] & 0x0F) | ((index_ & 0x0F) << 4));
+            break;
+        case PixelFormat::pf8bit: row[x] = static_cast<uint8_t>(index_); break;
+        default: bmp_.setPixelQuad(x, y, quad_);
+        }
     }
 
 private:
-    int left_, top_, width_, height_;
-    std::vector<uint8_t> cells_;
+    Bitmap& bmp_;
+    RgbQuad quad_;
+    unsigned index_ = 0;
 };
 
+// Inverts the stored bits of a pixel: palette indexes at 1/4/8 bits, the colour bits
+// at 15/16/24/32 bits (the alpha byte is kept).
 void invertPixel(Bitmap& bmp, int x, int y) {
-    RgbQuad q = bmp.pixelQuad(x, y);
-    q.r = static_cast<uint8_t>(~q.r);
-    q.g = static_cast<uint8_t>(~q.g);
-    q.b = static_cast<uint8_t>(~q.b);
-    bmp.setPixelQuad(x, y, q);
+    uint8_t* row = bmp.scanLine(y);
+    switch (bmp.pixelFormat()) {
+    case PixelFormat::pf1bit: row[x >> 3] ^= static_cast<uint8_t>(0x80 >> (x & 7)); break;
+    case PixelFormat::pf4bit: row[x >> 1] ^= (x & 1) ? 0x0F : 0xF0; break;
+    case PixelFormat::pf8bit: row[x] ^= 0xFF; break;
+    case PixelFormat::pf15bit:
+        row[2 * x] ^= 0xFF;
+        row[2 * x + 1] ^= 0x7F;
+        break;
+    case PixelFormat::pf16bit:
+        row[2 * x] ^= 0xFF;
+        row[2 * x + 1] ^= 0xFF;
+        break;
+    case PixelFormat::pf24bit:
+        for (int i = 0; i < 3; ++i) row[3 * x + i] ^= 0xFF;
+        break;
+    default:
+        for (int i = 0; i < 3; ++i) row[4 * x + i] ^= 0xFF;
+    }
 }
 
-// How one axis of a stretch maps destination pixels to weighted source pixels.
-// Weights are integers: a destination pixel's weights add up to `total`.
-struct AxisMap {
-    std::vector<int> first;    // first source index of each destination pixel
-    std::vector<int> count;    // number of taps
-    std::vector<int> weights;  // the taps of all destination pixels, back to back
-    std::vector<int> offset;   // where each destination pixel's taps start
-    int total = 1;
+// Marks over [x0, x1) x [y0, y1), the part of the bitmap a figure may touch.
+class Coverage {
+public:
+    Coverage(const Bitmap& bmp, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        x0_ = static_cast<int>(std::clamp<int64_t>(x0, 0, bmp.width()));
+        y0_ = static_cast<int>(std::clamp<int64_t>(y0, 0, bmp.height()));
+        x1_ = static_cast<int>(std::clamp<int64_t>(x1, x0_, bmp.width()));
+        y1_ = static_cast<int>(std::clamp<int64_t>(y1, y0_, bmp.height()));
+        marks_.assign(static_cast<size_t>(x1_ - x0_) * static_cast<size_t>(y1_ - y0_), 0);
+    }
+    int x0() const { return x0_; }
+    int y0() const { return y0_; }
+    int x1() const { return x1_; }
+    int y1() const { return y1_; }
+    bool empty() const { return marks_.empty(); }
+
+    void mark(int64_t x, int64_t y, uint8_t what) {
+        if (x < x0_ || x >= x1_ || y < y0_ || y >= y1_) return;
+        uint8_t& m = marks_[static_cast<size_t>(y - y0_) * static_cast<size_t>(x1_ - x0_) + static_cast<size_t>(x - x0_)];
+        m = std::max(m, what);
+    }
+    // The pen's footprint: a width x width square over the 1-pixel path point (x, y).
+    void markPen(int64_t x, int64_t y, int width) {
+        const int64_t lo = (width - 1) / 2, hi = width / 2;
+        for (int64_t py = std::max<int64_t>(y - lo, y0_); py <= std::min<int64_t>(y + hi, y1_ - 1); ++py)
+            for (int64_t px = std::max<int64_t>(x - lo, x0_); px <= std::min<int64_t>(x + hi, x1_ - 1); ++px)
+                mark(px, py, kPenMark);
+    }
+
+    void paint(Bitmap& bmp, const Brush& brush, const Pen& pen) const {
+        ColorWriter penWriter(bmp, pen.Color), brushWriter(bmp, brush.Color);
+        const bool invert = pen.Mode == PenMode::pmNot;
+        size_t i = 0;
+        for (int y = y0_; y < y1_; ++y)
+            for (int x = x0_; x < x1_; ++x, ++i) {
+                const uint8_t m = marks_[i];
+                if (m == 0) continue;
+                if (invert)
+                    invertPixel(bmp, x, y);
+                else if (m == kPenMark)
+                    penWriter.put(x, y);
+                else
+                    brushWriter.put(x, y);
+            }
+    }
+
+private:
+    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    std::vector<uint8_t> marks_;
 };
 
-// Shrinking with averaging: destination pixel d covers [d*S, (d+1)*S) and source pixel
-// s covers [s*D, (s+1)*D) in units of 1/(S*D) of the axis; the overlaps are the weights.
-// Otherwise (enlarging, or nearest): the source pixel under the destination's centre.
-AxisMap mapAxis(int src, int dst, bool average) {
-    AxisMap m;
-    m.first.resize(dst);
-    m.count.resize(dst);
-    m.offset.resize(dst);
-    if (average && dst < src) {
-        m.total = src;
-        for (int d = 0; d < dst; ++d) {
-            const int64_t lo = static_cast<int64_t>(d) * src, hi = lo + src;
-            const int s0 = static_cast<int>(lo / dst);
-            const int s1 = static_cast<int>((hi - 1) / dst);
-            m.first[d] = s0;
-            m.count[d] = s1 - s0 + 1;
-            m.offset[d] = static_cast<int>(m.weights.size());
-            for (int s = s0; s <= s1; ++s) {
-                const int64_t a = std::max<int64_t>(lo, static_cast<int64_t>(s) * dst);
-                const int64_t b = std::min<int64_t>(hi, static_cast<int64_t>(s + 1) * dst);
-                m.weights.push_back(static_cast<int>(b - a));
-            }
-        }
-    } else {
-        for (int d = 0; d < dst; ++d) {
-            const int s = static_cast<int>(((2 * static_cast<int64_t>(d) + 1) * src) / (2 * static_cast<int64_t>(dst)));
-            m.first[d] = std::clamp(s, 0, src - 1);
-            m.count[d] = 1;
-            m.offset[d] = static_cast<int>(m.weights.size());
-            m.weights.push_back(1);
-        }
-    }
-    return m;
-}
+int penWidth(const Pen& pen) { return std::max(pen.Width, 1); }
 
-// The source as rows of B, G, R, A quads.
-std::vector<RgbQuad> quadsOf(const Bitmap& src) {
-    std::vector<RgbQuad> out(static_cast<size_t>(src.width()) * src.height());
-    const bool has32 = storageBits(src.pixelFormat()) == 32;
-    for (int y = 0; y < src.height(); ++y) {
-        RgbQuad* row = out.data() + static_cast<size_t>(y) * src.width();
-        if (has32) {
-            std::copy_n(reinterpret_cast<const RgbQuad*>(src.scanLine(y)), src.width(), row);
-        } else {
-            for (int x = 0; x < src.width(); ++x) row[x] = src.pixelQuad(x, y);
-        }
-    }
-    return out;
-}
-
-// Writes a quad to the destination; below 32 bits the alpha is dropped by setPixelQuad.
-void putQuad(Bitmap& dst, int x, int y, RgbQuad q) {
-    if (dst.pixelFormat() == PixelFormat::pf32bit || dst.pixelFormat() == PixelFormat::pf24bit) {
-        uint8_t* p = dst.scanLine(y) + static_cast<size_t>(x) * (storageBits(dst.pixelFormat()) / 8);
-        p[0] = q.b;
-        p[1] = q.g;
-        p[2] = q.r;
-        if (dst.pixelFormat() == PixelFormat::pf32bit) p[3] = q.reserved;
-    } else {
-        dst.setPixelQuad(x, y, q);
-    }
+void normalize(int& a, int& b) {
+    if (b < a) std::swap(a, b);
 }
 
 }  // namespace
 
 void Canvas::plotPen(int x, int y) {
-    if (Pen.Mode == PenMode::pmNot) {
-        invertPixel(bmp_, x, y);
-    } else {
-        bmp_.setPixel(x, y, Pen.Color);
-    }
-}
-
-void Canvas::FillRect(const TRect& r) {
-    if (Brush.Style == BrushStyle::bsClear) return;
-    const int x0 = std::max(0, r.Left), x1 = std::min(bmp_.width(), r.Right);
-    const int y0 = std::max(0, r.Top), y1 = std::min(bmp_.height(), r.Bottom);
-    if (x0 >= x1 || y0 >= y1) return;
-    // Set one pixel through the bitmap's own colour rule, then copy its bytes along
-    // the row when the pixels are whole bytes.
-    const int bits = bmp_.bitsPerPixel();
-    for (int y = y0; y < y1; ++y) {
-        bmp_.setPixel(x0, y, Brush.Color);
-        if (bits >= 8) {
-            const size_t bpp = static_cast<size_t>(bits) / 8;
-            uint8_t* row = bmp_.scanLine(y);
-            for (int x = x0 + 1; x < x1; ++x) std::copy_n(row + x0 * bpp, bpp, row + x * bpp);
-        } else {
-            for (int x = x0 + 1; x < x1; ++x) bmp_.setPixel(x, y, Brush.Color);
-        }
-    }
+    if (Pen.Style == PenStyle::psClear) return;
+    const int w = penWidth(Pen);
+    Coverage c(bmp_, int64_t{x} - w, int64_t{y} - w, int64_t{x} + w + 1, int64_t{y} + w + 1);
+    c.markPen(x, y, w);
+    c.paint(bmp_, Brush, Pen);
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    const bool pen = Pen.Style != PenStyle::psClear && Pen.Width > 0;
-    // Without a pen the filled area is one pixel smaller on the right and bottom.
-    FillRect(pen ? TRect{x1, y1, x2, y2} : TRect{x1, y1, x2 - 1, y2 - 1});
-    if (!pen || x2 - x1 <= 0 || y2 - y1 <= 0) return;
-    const int w = Pen.Width;
-    Coverage c(std::max(0, x1 - w), std::max(0, y1 - w), std::min(bmp_.width(), x2 + w),
-               std::min(bmp_.height(), y2 + w));
-    for (int x = x1; x < x2; ++x) {
-        c.markSquare(x, y1, w);
-        c.markSquare(x, y2 - 1, w);
+    normalize(x1, x2);
+    normalize(y1, y2);
+    if (x1 == x2 || y1 == y2 || bmp_.empty()) return;
+    const int w = penWidth(Pen);
+    const bool pen = Pen.Style != PenStyle::psClear;
+    Coverage c(bmp_, int64_t{x1} - w, int64_t{y1} - w, int64_t{x2} + w, int64_t{y2} + w);
+    if (c.empty()) return;
+    const int64_t right = int64_t{x2} - 1, bottom = int64_t{y2} - 1;  // the outline's last column and row
+    if (Brush.Style != BrushStyle::bsClear) {
+        // The brush covers [x1, x2 - 1) x [y1, y2 - 1); the pen, when there is one, the
+        // outline around it, so together they span [x1, x2) x [y1, y2).
+        for (int64_t y = std::max<int64_t>(y1, c.y0()); y < std::min<int64_t>(bottom, c.y1()); ++y)
+            for (int64_t x = std::max<int64_t>(x1, c.x0()); x < std::min<int64_t>(right, c.x1()); ++x)
+                c.mark(x, y, kBrushMark);
     }
-    for (int y = y1; y < y2; ++y) {
-        c.markSquare(x1, y, w);
-        c.markSquare(x2 - 1, y, w);
+    if (pen) {
+        const int64_t lo = (w - 1) / 2, hi = w / 2;
+        // Horizontal edges: rows y1 and bottom, widened; vertical edges likewise.
+        for (int64_t edge : {int64_t{y1}, bottom})
+            for (int64_t y = edge - lo; y <= edge + hi; ++y)
+                for (int64_t x = std::max<int64_t>(x1 - lo, c.x0()); x <= std::min<int64_t>(right + hi, c.x1() - 1); ++x)
+                    c.mark(x, y, kPenMark);
+        for (int64_t edge : {int64_t{x1}, right})
+            for (int64_t x = edge - lo; x <= edge + hi; ++x)
+                for (int64_t y = std::max<int64_t>(y1 - lo, c.y0()); y <= std::min<int64_t>(bottom + hi, c.y1() - 1); ++y)
+                    c.mark(x, y, kPenMark);
     }
-    c.forEach([&](int x, int y) { plotPen(x, y); });
+    c.paint(bmp_, Brush, Pen);
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
-    // A pixel belongs to the ellipse when its centre lies inside the ellipse
-    // inscribed in [x1, x2) x [y1, y2).
-    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
-    const double rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
-    auto inside = [&](int x, int y) {
+    normalize(x1, x2);
+    normalize(y1, y2);
+    if (x1 == x2 || y1 == y2 || bmp_.empty()) return;
+    const int w = penWidth(Pen);
+    const bool pen = Pen.Style != PenStyle::psClear;
+    Coverage c(bmp_, int64_t{x1} - w, int64_t{y1} - w, int64_t{x2} + w, int64_t{y2} + w);
+    if (c.empty()) return;
+    // A pixel is inside when its centre lies in the ellipse inscribed in [x1, x2) x [y1, y2).
+    const double cx = (double(x1) + double(x2)) / 2, cy = (double(y1) + double(y2)) / 2;
+    const double rx = (double(x2) - double(x1)) / 2, ry = (double(y2) - double(y1)) / 2;
+    auto inside = [&](int64_t x, int64_t y) {
         if (x < x1 || x >= x2 || y < y1 || y >= y2) return false;
-        const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+        const double dx = (double(x) + 0.5 - cx) / rx, dy = (double(y) + 0.5 - cy) / ry;
         return dx * dx + dy * dy <= 1.0;
     };
-    const bool pen = Pen.Style != PenStyle::psClear && Pen.Width > 0;
-    const int w = pen ? Pen.Width : 0;
-    Coverage outline(std::max(0, x1 - w), std::max(0, y1 - w), std::min(bmp_.width(), x2 + w),
-                     std::min(bmp_.height(), y2 + w));
-    for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) {
+    // Only rows and columns that can reach the visible part are examined; the pen's
+    // footprint reaches w pixels.
+    const int64_t ex0 = std::max<int64_t>(x1, int64_t{c.x0()} - w), ex1 = std::min<int64_t>(x2, int64_t{c.x1()} + w);
+    const int64_t ey0 = std::max<int64_t>(y1, int64_t{c.y0()} - w), ey1 = std::min<int64_t>(y2, int64_t{c.y1()} + w);
+    for (int64_t y = ey0; y < ey1; ++y)
+        for (int64_t x = ex0; x < ex1; ++x) {
             if (!inside(x, y)) continue;
             const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-            if (pen && edge) {
-                outline.markSquare(x, y, w);
-            } else if (Brush.Style == BrushStyle::bsSolid) {
-                bmp_.setPixel(x, y, Brush.Color);
-            }
+            if (edge && pen)
+                c.markPen(x, y, w);
+            else if (Brush.Style != BrushStyle::bsClear)
+                c.mark(x, y, kBrushMark);
+        }
+    c.paint(bmp_, Brush, Pen);
+}
+
+void Canvas::FillRect(const TRect& r) {
+    if (Brush.Style == BrushStyle::bsClear || bmp_.empty()) return;
+    const int x0 = std::clamp(r.Left, 0, bmp_.width()), x1 = std::clamp(r.Right, 0, bmp_.width());
+    const int y0 = std::clamp(r.Top, 0, bmp_.height()), y1 = std::clamp(r.Bottom, 0, bmp_.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    ColorWriter brush(bmp_, Brush.Color);
+    for (int x = x0; x < x1; ++x) brush.put(x, y0);
+    // The first row is done pixel by pixel; for byte-aligned formats the rest copies it.
+    const int bits = bmp_.bitsPerPixel();
+    for (int y = y0 + 1; y < y1; ++y) {
+        if (bits >= 8) {
+            const size_t bytes = static_cast<size_t>(bits / 8);
+            std::memcpy(bmp_.scanLine(y) + x0 * bytes, bmp_.scanLine(y0) + x0 * bytes, (x1 - x0) * bytes);
+        } else {
+            for (int x = x0; x < x1; ++x) brush.put(x, y);
         }
     }
-    if (pen) outline.forEach([&](int x, int y) { plotPen(x, y); });
 }
 
 void Canvas::MoveTo(int x, int y) {
@@ -206,92 +226,176 @@ void Canvas::MoveTo(int x, int y) {
 }
 
 void Canvas::LineTo(int x, int y) {
-    if (Pen.Style != PenStyle::psClear && Pen.Width > 0) {
-        const int w = Pen.Width;
-        Coverage c(std::max(0, std::min(penX_, x) - w), std::max(0, std::min(penY_, y) - w),
-                   std::min(bmp_.width(), std::max(penX_, x) + w + 1),
-                   std::min(bmp_.height(), std::max(penY_, y) + w + 1));
-        // Bresenham from the pen position, the end point left out.
-        int px = penX_, py = penY_;
-        const int dx = std::abs(x - px), sx = px < x ? 1 : -1;
-        const int dy = -std::abs(y - py), sy = py < y ? 1 : -1;
-        int err = dx + dy;
-        while (px != x || py != y) {
-            c.markSquare(px, py, w);
-            const int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; px += sx; }
-            if (e2 <= dx) { err += dx; py += sy; }
-        }
-        c.forEach([&](int cx, int cy) { plotPen(cx, cy); });
-    }
+    const int64_t x0 = penX_, y0 = penY_, x1 = x, y1 = y;
     penX_ = x;
     penY_ = y;
+    if (Pen.Style == PenStyle::psClear || bmp_.empty() || (x0 == x1 && y0 == y1)) return;
+    const int w = penWidth(Pen);
+    Coverage c(bmp_, std::min(x0, x1) - w, std::min(y0, y1) - w, std::max(x0, x1) + w + 1, std::max(y0, y1) + w + 1);
+    if (c.empty()) return;
+    // Steps along the longer axis; the other coordinate is the rounded point of the
+    // exact line. Only the steps whose major coordinate can reach the visible part run.
+    const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int64_t m0 = xMajor ? x0 : y0, m1 = xMajor ? x1 : y1;
+    const int64_t n0 = xMajor ? y0 : x0, n1 = xMajor ? y1 : x1;
+    const int64_t len = std::abs(m1 - m0), step = m1 > m0 ? 1 : -1, dn = n1 - n0;
+    const int64_t lo = xMajor ? c.x0() - w : c.y0() - w, hi = xMajor ? c.x1() + w : c.y1() + w;
+    int64_t iFrom = 0, iTo = len;  // [iFrom, iTo): the end point is not drawn
+    if (step > 0) {
+        iFrom = std::max<int64_t>(0, lo - m0);
+        iTo = std::min<int64_t>(len, hi - m0 + 1);
+    } else {
+        iFrom = std::max<int64_t>(0, m0 - hi);
+        iTo = std::min<int64_t>(len, m0 - lo + 1);
+    }
+    for (int64_t i = iFrom; i < iTo; ++i) {
+        const int64_t m = m0 + step * i;
+        // Rounds n0 + i * dn / len to the nearest integer, halves away from zero; the
+        // product needs more than 64 bits for lines across the whole coordinate range.
+        const __int128 num = __int128{2} * i * dn + (dn >= 0 ? len : -len);
+        const int64_t n = n0 + static_cast<int64_t>(num / (__int128{2} * len));
+        if (xMajor)
+            c.markPen(m, n, w);
+        else
+            c.markPen(n, m, w);
+    }
+    c.paint(bmp_, Brush, Pen);
 }
 
 void Canvas::Draw(int x, int y, const Bitmap& src) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(bmp_.width(), x + src.width()), y1 = std::min(bmp_.height(), y + src.height());
-    for (int dy = y0; dy < y1; ++dy)
-        for (int dx = x0; dx < x1; ++dx) putQuad(bmp_, dx, dy, src.pixelQuad(dx - x, dy - y));
-}
-
-void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode) {
-    const int dw = dest.width(), dh = dest.height();
-    if (dw <= 0 || dh <= 0 || src.empty()) return;
-    const bool average = mode == StretchMode::Halftone;
-    const AxisMap mx = mapAxis(src.width(), dw, average);
-    const AxisMap my = mapAxis(src.height(), dh, average);
-    const std::vector<RgbQuad> pixels = quadsOf(src);
-    const int sw = src.width();
-
-    // Horizontal pass: each source row to dw pixels, kept as unnormalised sums.
-    std::vector<uint32_t> rows(static_cast<size_t>(src.height()) * dw * 4);
-    // Only the source rows the vertical pass reads are computed.
-    std::vector<uint8_t> needed(src.height(), 0);
-    for (int d = 0; d < dh; ++d)
-        for (int k = 0; k < my.count[d]; ++k) needed[my.first[d] + k] = 1;
-    for (int sy = 0; sy < src.height(); ++sy) {
-        if (!needed[sy]) continue;
-        const RgbQuad* in = pixels.data() + static_cast<size_t>(sy) * sw;
-        uint32_t* out = rows.data() + static_cast<size_t>(sy) * dw * 4;
-        for (int d = 0; d < dw; ++d) {
-            uint32_t b = 0, g = 0, r = 0, a = 0;
-            const int* w = mx.weights.data() + mx.offset[d];
-            for (int k = 0; k < mx.count[d]; ++k) {
-                const RgbQuad q = in[mx.first[d] + k];
-                b += q.b * static_cast<uint32_t>(w[k]);
-                g += q.g * static_cast<uint32_t>(w[k]);
-                r += q.r * static_cast<uint32_t>(w[k]);
-                a += q.reserved * static_cast<uint32_t>(w[k]);
-            }
-            out[4 * d] = b;
-            out[4 * d + 1] = g;
-            out[4 * d + 2] = r;
-            out[4 * d + 3] = a;
+    if (src.empty() || bmp_.empty()) return;
+    const int sx0 = std::max(0, -x), sy0 = std::max(0, -y);
+    const int64_t sx1 = std::min<int64_t>(src.width(), int64_t{bmp_.width()} - x);
+    const int64_t sy1 = std::min<int64_t>(src.height(), int64_t{bmp_.height()} - y);
+    if (sx0 >= sx1 || sy0 >= sy1) return;
+    const int bits = src.bitsPerPixel();
+    const bool sameLayout = src.pixelFormat() == bmp_.pixelFormat() && src.palette() == bmp_.palette() && bits >= 8;
+    const bool to32 = bmp_.bitsPerPixel() == 32, from32 = bits == 32;
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const int dy = y + sy;
+        if (sameLayout || (to32 && from32)) {
+            const size_t bpp = static_cast<size_t>(bits / 8);
+            std::memcpy(bmp_.scanLine(dy) + static_cast<size_t>(x + sx0) * bpp, src.scanLine(sy) + sx0 * bpp,
+                        static_cast<size_t>(sx1 - sx0) * bpp);
+            continue;
+        }
+        for (int sx = sx0; sx < sx1; ++sx) {
+            RgbQuad q = src.pixelQuad(sx, sy);
+            if (!from32) q.reserved = 0;  // as a 24-bit picture put on 32 bits: no alpha
+            bmp_.setPixelQuad(x + sx, dy, q);
         }
     }
+}
 
-    // Vertical pass, normalised with rounding, written into the clipped destination.
-    const uint64_t total = static_cast<uint64_t>(mx.total) * static_cast<uint64_t>(my.total);
-    const bool keepAlpha = storageBits(src.pixelFormat()) == 32;
-    for (int d = 0; d < dh; ++d) {
-        const int ty = dest.Top + d;
-        if (ty < 0 || ty >= bmp_.height()) continue;
-        const int* w = my.weights.data() + my.offset[d];
-        for (int c = 0; c < dw; ++c) {
-            const int tx = dest.Left + c;
-            if (tx < 0 || tx >= bmp_.width()) continue;
-            uint64_t sum[4] = {0, 0, 0, 0};
-            for (int k = 0; k < my.count[d]; ++k) {
-                const uint32_t* v = rows.data() + (static_cast<size_t>(my.first[d] + k) * dw + c) * 4;
-                for (int ch = 0; ch < 4; ++ch) sum[ch] += static_cast<uint64_t>(v[ch]) * static_cast<uint64_t>(w[k]);
+namespace {
+
+// The source pixels behind each destination pixel along one axis, with integer weights
+// summing to `total` for every destination pixel.
+struct AxisMap {
+    std::vector<int> first;     // per destination pixel: index into taps
+    std::vector<int> count;
+    std::vector<int> src;       // taps: source pixel
+    std::vector<uint32_t> weight;
+    uint32_t total = 1;
+};
+
+// Destination pixels [d0, d1) of a destination run of `dst` pixels taken from `srcLen`
+// source pixels; `flip` mirrors. Box filter when shrinking and `average`, else the
+// source pixel under the destination pixel's centre.
+AxisMap mapAxis(int srcLen, int dst, int d0, int d1, bool flip, bool average) {
+    AxisMap a;
+    const bool box = average && dst < srcLen;
+    a.total = box ? static_cast<uint32_t>(srcLen) : 1;
+    for (int d = d0; d < d1; ++d) {
+        const int64_t k = flip ? dst - 1 - d : d;
+        a.first.push_back(static_cast<int>(a.src.size()));
+        if (!box) {
+            const int64_t s = ((2 * k + 1) * srcLen) / (2 * int64_t{dst});
+            a.src.push_back(static_cast<int>(std::min<int64_t>(s, srcLen - 1)));
+            a.weight.push_back(1);
+        } else {
+            // In units of 1/dst source pixel, destination k covers [k*src, (k+1)*src)
+            // and source s covers [s*dst, (s+1)*dst).
+            const int64_t lo = k * srcLen, hi = (k + 1) * srcLen;
+            for (int64_t s = lo / dst; s * dst < hi; ++s) {
+                const int64_t from = std::max(lo, s * dst), to = std::min(hi, (s + 1) * dst);
+                if (to > from) {
+                    a.src.push_back(static_cast<int>(s));
+                    a.weight.push_back(static_cast<uint32_t>(to - from));
+                }
             }
-            RgbQuad q;
-            q.b = static_cast<uint8_t>((sum[0] + total / 2) / total);
-            q.g = static_cast<uint8_t>((sum[1] + total / 2) / total);
-            q.r = static_cast<uint8_t>((sum[2] + total / 2) / total);
-            q.reserved = keepAlpha ? static_cast<uint8_t>((sum[3] + total / 2) / total) : 255;
-            putQuad(bmp_, tx, ty, q);
+        }
+        a.count.push_back(static_cast<int>(a.src.size()) - a.first.back());
+    }
+    return a;
+}
+
+}  // namespace
+
+void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode) {
+    if (src.empty() || bmp_.empty() || dest.width() == 0 || dest.height() == 0) return;
+    const bool flipX = dest.Right < dest.Left, flipY = dest.Bottom < dest.Top;
+    const int64_t left = std::min(dest.Left, dest.Right), top = std::min(dest.Top, dest.Bottom);
+    const int64_t dw = std::abs(int64_t{dest.Right} - dest.Left), dh = std::abs(int64_t{dest.Bottom} - dest.Top);
+    // The visible part of the destination, in destination-rectangle coordinates.
+    const int64_t vx0 = std::max<int64_t>(0, -left), vx1 = std::min<int64_t>(dw, bmp_.width() - left);
+    const int64_t vy0 = std::max<int64_t>(0, -top), vy1 = std::min<int64_t>(dh, bmp_.height() - top);
+    if (vx0 >= vx1 || vy0 >= vy1 || dw > INT32_MAX || dh > INT32_MAX) return;
+
+    // Every source format is read as 32-bit pixels; a source without alpha gives alpha 0.
+    const Bitmap* s = &src;
+    Bitmap converted;
+    if (src.bitsPerPixel() != 32) {
+        converted = src;
+        converted.setPixelFormat(PixelFormat::pf32bit);
+        s = &converted;
+    }
+    const bool average = mode == StretchMode::Halftone;
+    const AxisMap ax = mapAxis(s->width(), static_cast<int>(dw), static_cast<int>(vx0), static_cast<int>(vx1), flipX, average);
+    const AxisMap ay = mapAxis(s->height(), static_cast<int>(dh), static_cast<int>(vy0), static_cast<int>(vy1), flipY, average);
+    const int outW = static_cast<int>(vx1 - vx0);
+
+    // Horizontal pass into one row of sums per source row that is used, then the
+    // vertical pass.
+    std::vector<int> rowSlot(static_cast<size_t>(s->height()), -1);
+    std::vector<uint32_t> rows;  // per used source row: outW x 4 channel sums
+    for (int t : ay.src) {
+        if (rowSlot[t] >= 0) continue;
+        rowSlot[t] = static_cast<int>(rows.size() / (static_cast<size_t>(outW) * 4));
+        const uint8_t* line = s->scanLine(t);
+        for (int d = 0; d < outW; ++d) {
+            uint32_t acc[4] = {0, 0, 0, 0};
+            for (int i = ax.first[d], e = ax.first[d] + ax.count[d]; i < e; ++i) {
+                const uint8_t* p = line + 4 * static_cast<size_t>(ax.src[i]);
+                const uint32_t wgt = ax.weight[i];
+                acc[0] += p[0] * wgt;
+                acc[1] += p[1] * wgt;
+                acc[2] += p[2] * wgt;
+                acc[3] += p[3] * wgt;
+            }
+            rows.insert(rows.end(), acc, acc + 4);
+        }
+    }
+    const uint64_t total = uint64_t{ax.total} * ay.total;
+    const bool to32 = bmp_.bitsPerPixel() == 32;
+    for (int64_t vy = vy0; vy < vy1; ++vy) {
+        const int di = static_cast<int>(vy - vy0);
+        const int y = static_cast<int>(top + vy);
+        uint8_t* out = bmp_.scanLine(y);
+        for (int d = 0; d < outW; ++d) {
+            uint64_t acc[4] = {0, 0, 0, 0};
+            for (int i = ay.first[di], e = ay.first[di] + ay.count[di]; i < e; ++i) {
+                const uint32_t* r = &rows[(static_cast<size_t>(rowSlot[ay.src[i]]) * outW + d) * 4];
+                const uint64_t wgt = ay.weight[i];
+                for (int ch = 0; ch < 4; ++ch) acc[ch] += r[ch] * wgt;
+            }
+            uint8_t q[4];
+            for (int ch = 0; ch < 4; ++ch) q[ch] = static_cast<uint8_t>((acc[ch] + total / 2) / total);
+            const int x = static_cast<int>(left + vx0 + d);
+            if (to32)
+                std::memcpy(out + 4 * static_cast<size_t>(x), q, 4);
+            else
+                bmp_.setPixelQuad(x, y, RgbQuad{q[0], q[1], q[2], q[3]});
         }
     }
 }
