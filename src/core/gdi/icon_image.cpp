@@ -103,6 +103,12 @@ std::optional<IconHandle> decodeDibIcon(std::span<const uint8_t> data) {
     // The header height counts the colour rows and the mask rows.
     const int height = rawHeight / 2;
     if (width <= 0 || height <= 0) return std::nullopt;
+    // Uncompressed colour rows must be there before a picture is made for them: a
+    // tiny file claiming a huge image costs nothing.
+    const uint32_t compression = headerSize >= 40 ? *r.u32(16) : 0;
+    if ((compression == 0 || compression == 3) &&
+        dibRowBytes(static_cast<uint64_t>(width), bits) * static_cast<uint64_t>(height - 1) > data.size())
+        return std::nullopt;
 
     Bitmap colorImage;
     size_t consumed = 0;
