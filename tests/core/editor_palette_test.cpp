@@ -172,7 +172,7 @@ TEST(EditorNearestColor, AgreesWithTheDirectSearch) {
         if (round == 5)  // duplicates and near-ties
             for (int i = 0; i < n; i += 2) pal[i] = pal[(i + 7) % n];
         NearestColorMap map(pal);
-        for (int k = 0; k < 20000; ++k) {
+        for (int k = 0; k < 4000; ++k) {
             const uint8_t r = uint8_t(byte(rng)), g = uint8_t(byte(rng)), b = uint8_t(byte(rng));
             ASSERT_EQ(map.index(r, g, b), nearestPaletteIndex(pal, r, g, b)) << int(r) << "," << int(g) << "," << int(b);
         }

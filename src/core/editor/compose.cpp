@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/editor/mask.h"
 #include "core/editor/resample.h"
@@ -86,8 +87,8 @@ void ComposeSource(const Bitmap& SourceColor, const Bitmap& SourceMask, TColor c
     const bool color32 = is32(SourceColor);
     Bitmap out(SourceColor.width(), SourceColor.height(), color32 ? PixelFormat::pf32bit : PixelFormat::pf24bit);
     fillDirect(out, color, 255);
-    Bitmap mask = SourceMask;
-    makeMask8(mask);
+    Bitmap holder;
+    const Bitmap& mask = mask8Of(SourceMask, SourceColor.width(), SourceColor.height(), holder);
     if (auto icon = createIconIndirect(SourceColor, mask)) drawIconEx(out, 0, 0, *icon);
     if (color32)
         for (int y = 0; y < out.height(); ++y) {
@@ -100,9 +101,11 @@ void ComposeSource(const Bitmap& SourceColor, const Bitmap& SourceMask, TColor c
 
 Bitmap sizePreview(const Bitmap& SourceComposite, const SizeSettings& s, TColor CanvasColor) {
     if (s.width < 1 || s.height < 1) return Bitmap();
-    const Bitmap composite = withDepth(toDirectColor(SourceComposite), false);
+    Bitmap holder;
+    const Bitmap& composite = directColorOf(SourceComposite, holder);
     if (s.stretch)
-        return resample(composite, s.width, s.height, s.smooth ? ResampleMode::Average : ResampleMode::Nearest);
+        return withDepth(
+            resample(composite, s.width, s.height, s.smooth ? ResampleMode::Average : ResampleMode::Nearest), false);
     Bitmap out(s.width, s.height, PixelFormat::pf24bit);
     fillDirect(out, CanvasColor, 255);
     placeUnscaled(composite, out, s.panX, s.panY);
@@ -114,11 +117,9 @@ bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const 
     const int W = s.width, H = s.height;
     if (W < 1 || H < 1 || W > limits::kMaxIconSide || H > limits::kMaxIconSide) return false;
     const bool color32 = is32(WorkColor);
-    const Bitmap source = toDirectColor(SourceColor);
-    Bitmap sourceMask = SourceMask;
-    makeMask8(sourceMask);
-    if (sourceMask.width() != source.width() || sourceMask.height() != source.height())
-        sourceMask = newMask(source.width(), source.height(), kMaskOpaque);
+    Bitmap sourceHolder, maskHolder, compositeHolder;
+    const Bitmap& source = directColorOf(SourceColor, sourceHolder);
+    const Bitmap& sourceMask = mask8Of(SourceMask, source.width(), source.height(), maskHolder);
 
     if (!s.stretch) {
         Bitmap color(W, H, color32 ? PixelFormat::pf32bit : PixelFormat::pf24bit);
@@ -136,7 +137,7 @@ bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const 
     const int w = source.width(), h = source.height();
     const bool maskAveraged = !color32 && s.smooth && W < w && H < h;
     Bitmap mask = resample(sourceMask, W, H, maskAveraged ? ResampleMode::Average : ResampleMode::NearestAnd);
-    Bitmap color = withDepth(resample(toDirectColor(SourceComposite), W, H,
+    Bitmap color = withDepth(resample(directColorOf(SourceComposite, compositeHolder), W, H,
                                       s.smooth ? ResampleMode::Average : ResampleMode::Nearest),
                              color32);
     if (color.width() != W || color.height() != H) {  // no composite: start from black
@@ -156,24 +157,24 @@ bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const 
     if (color32) {
         // Alpha from the source by nearest pixel; full transparency and full opacity
         // of the alpha decide the mask, partial alpha leaves it as resampled.
-        Bitmap alphaSource = is32(source) ? source : Bitmap();
-        if (alphaSource.empty()) {  // no alpha channel: alpha follows the mask
-            alphaSource = withDepth(source, true);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    alphaSource.scanLine(y)[4 * x + 3] = sourceMask.scanLine(y)[x] == kMaskTransparent ? 0 : 255;
-        }
-        const Bitmap alpha = resample(alphaSource, W, H, ResampleMode::Nearest);
+        // Without an alpha channel in the source, alpha follows the source mask.
+        const bool sourceAlpha = is32(source);
+        std::vector<int> columns(W);
+        for (int x = 0; x < W; ++x) columns[x] = nearestSourceIndex(x, w, W);
         for (int y = 0; y < H; ++y) {
-            const uint8_t* a = alpha.scanLine(y);
+            const int sy = nearestSourceIndex(y, h, H);
+            const uint8_t* sc = source.scanLine(sy);
+            const uint8_t* sm = sourceMask.scanLine(sy);
             uint8_t* c = color.scanLine(y);
             uint8_t* m = mask.scanLine(y);
             for (int x = 0; x < W; ++x) {
-                c[4 * x + 3] = a[4 * x + 3];
-                if (a[4 * x + 3] == 0) {
+                const int sx = columns[x];
+                const uint8_t a = sourceAlpha ? sc[4 * sx + 3] : (sm[sx] == kMaskTransparent ? 0 : 255);
+                c[4 * x + 3] = a;
+                if (a == 0) {
                     m[x] = kMaskTransparent;
                     setBlack(c + 4 * x);
-                } else if (a[4 * x + 3] == 255) {
+                } else if (a == 255) {
                     m[x] = kMaskOpaque;
                 }
             }

@@ -56,6 +56,24 @@ Bitmap toDirectColor(const Bitmap& src) {
     return out;
 }
 
+const Bitmap& directColorOf(const Bitmap& src, Bitmap& holder) {
+    const PixelFormat pf = src.pixelFormat();
+    if (pf == PixelFormat::pf24bit || pf == PixelFormat::pf32bit) return src;
+    holder = toDirectColor(src);
+    return holder;
+}
+
+const Bitmap& mask8Of(const Bitmap& mask, int width, int height, Bitmap& holder) {
+    if (mask.width() != width || mask.height() != height) {
+        holder = newMask(width, height, kMaskOpaque);
+        return holder;
+    }
+    if (mask.pixelFormat() == PixelFormat::pf8bit) return mask;
+    holder = mask;
+    makeMask8(holder);
+    return holder;
+}
+
 void setAllAlpha(Bitmap& bmp, uint8_t alpha) {
     if (bmp.pixelFormat() != PixelFormat::pf32bit) return;
     for (int y = 0; y < bmp.height(); ++y) {

@@ -24,6 +24,11 @@ const std::vector<RgbQuad>& greyRamp();
 // A copy of `src` with 24 or 32 bits per pixel: 24- and 32-bit pictures are copied,
 // every other depth is resolved to 24 bits.
 Bitmap toDirectColor(const Bitmap& src);
+// `src` itself when it is 24- or 32-bit, else its 24-bit copy made in `holder`.
+const Bitmap& directColorOf(const Bitmap& src, Bitmap& holder);
+// `mask` itself when it is an 8-bit image of width x height, else a copy made in
+// `holder`: converted to 8 bits, or all opaque when its size differs.
+const Bitmap& mask8Of(const Bitmap& mask, int width, int height, Bitmap& holder);
 // Sets each alpha byte of a 32-bit picture; other depths are left alone.
 void setAllAlpha(Bitmap& bmp, uint8_t alpha);
 // True when `bmp` is 32-bit and some alpha byte is not 0.

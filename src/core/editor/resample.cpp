@@ -41,35 +41,33 @@ AxisPlan planAxis(int srcLen, int dstLen, bool byArea) {
     } else {
         for (uint64_t d = 0; d < dst; ++d) {
             p.first.push_back(static_cast<uint32_t>(p.taps.size()));
-            p.taps.push_back({static_cast<int>(((2 * d + 1) * src) / (2 * dst)), 1});
+            p.taps.push_back({nearestSourceIndex(static_cast<int>(d), srcLen, dstLen), 1});
         }
     }
     p.first.push_back(static_cast<uint32_t>(p.taps.size()));
     return p;
 }
 
-// Weighted average: rows first into 32-bit sums, then columns into 64-bit sums.
+// Weighted average, one destination row at a time: each source row it covers is
+// averaged across first, then the rows are summed with their own weights.
 void averagePass(const Bitmap& src, Bitmap& dst, int ch, const AxisPlan& px, const AxisPlan& py) {
-    const int sh = src.height(), dw = dst.width(), dh = dst.height();
+    const int dw = dst.width(), dh = dst.height();
     const size_t rowLen = static_cast<size_t>(dw) * ch;
-    std::vector<uint32_t> rows(rowLen * sh);
-    for (int y = 0; y < sh; ++y) {
-        const uint8_t* in = src.scanLine(y);
-        uint32_t* out = rows.data() + rowLen * y;
-        for (int d = 0; d < dw; ++d)
-            for (uint32_t t = px.first[d]; t < px.first[d + 1]; ++t) {
-                const uint8_t* p = in + static_cast<size_t>(px.taps[t].src) * ch;
-                for (int c = 0; c < ch; ++c) out[d * ch + c] += px.taps[t].weight * p[c];
-            }
-    }
-    const uint64_t total = static_cast<uint64_t>(px.total) * py.total;
+    std::vector<uint32_t> across(rowLen);
     std::vector<uint64_t> acc(rowLen);
+    const uint64_t total = static_cast<uint64_t>(px.total) * py.total;
     for (int d = 0; d < dh; ++d) {
         std::fill(acc.begin(), acc.end(), 0);
-        for (uint32_t t = py.first[d]; t < py.first[d + 1]; ++t) {
-            const uint32_t* r = rows.data() + rowLen * py.taps[t].src;
-            const uint64_t w = py.taps[t].weight;
-            for (size_t i = 0; i < rowLen; ++i) acc[i] += w * r[i];
+        for (uint32_t ty = py.first[d]; ty < py.first[d + 1]; ++ty) {
+            const uint8_t* in = src.scanLine(py.taps[ty].src);
+            std::fill(across.begin(), across.end(), 0);
+            for (int x = 0; x < dw; ++x)
+                for (uint32_t t = px.first[x]; t < px.first[x + 1]; ++t) {
+                    const uint8_t* p = in + static_cast<size_t>(px.taps[t].src) * ch;
+                    for (int c = 0; c < ch; ++c) across[x * ch + c] += px.taps[t].weight * p[c];
+                }
+            const uint64_t w = py.taps[ty].weight;
+            for (size_t i = 0; i < rowLen; ++i) acc[i] += w * across[i];
         }
         uint8_t* out = dst.scanLine(d);
         for (size_t i = 0; i < rowLen; ++i) out[i] = static_cast<uint8_t>((acc[i] + total / 2) / total);
