@@ -34,29 +34,6 @@ struct PageTexts {
 
 // ---- Shared drawing ----
 
-void DrawBrushShape(gs::Canvas& canvas, int x, int y, int shape, int size) {
-    if (size == 0) {
-        if (canvas.Pen.Mode == gs::PenMode::pmNot) {
-            const gs::TColor c = canvas.pixel(x, y);
-            if (c != gs::kNoColor) canvas.setPixel(x, y, ~c & 0xFFFFFF);
-        } else {
-            canvas.setPixel(x, y, canvas.Brush.Color);
-        }
-        return;  // the figure of size 0 is empty
-    }
-    if (shape == kShapeSquare)
-        canvas.Rectangle(x - size, y - size, x + size, y + size);
-    else
-        canvas.Ellipse(x - size, y - size, x + size, y + size);
-}
-
-void PaintBrushShape(gs::Canvas& canvas, int x, int y, int shape, gs::TColor color, int size) {
-    canvas.Brush.Color = color;
-    canvas.Brush.Style = gs::BrushStyle::bsSolid;
-    canvas.Pen.Color = color;
-    DrawBrushShape(canvas, x, y, shape, size);
-}
-
 void TileWithPattern(gs::Bitmap& view, const gs::Bitmap& pattern) {
     if (pattern.empty()) return;
     gs::Canvas canvas(view);

@@ -32,6 +32,7 @@
 
 #include <string>
 
+#include "core/editor/brush_shape.h"
 #include "core/gdi/bitmap.h"
 #include "core/gdi/canvas.h"
 #include "gui/vcl/bit_button.h"
@@ -43,16 +44,12 @@
 
 namespace editor {
 
-// Shapes of the brush-shape lists: item "0" a square, item "1" a circle.
-inline constexpr int kShapeSquare = 0;
-inline constexpr int kShapeCircle = 1;
-
-// Sets the pixel (x, y) when size is 0 (inverted in the inverting pen mode, else the
-// brush colour), then draws the square (shape 0) or the inscribed circle (shape 1)
-// with corners (x - size, y - size) and (x + size, y + size).
-void DrawBrushShape(gs::Canvas& canvas, int x, int y, int shape, int size);
-// Solid brush and pen of `color`, then DrawBrushShape.
-void PaintBrushShape(gs::Canvas& canvas, int x, int y, int shape, gs::TColor color, int size);
+// The brush shapes shared by the transparency page, the pen and the alpha tool
+// (core/editor/brush_shape.h).
+using gs::DrawBrushShape;
+using gs::kShapeCircle;
+using gs::kShapeSquare;
+using gs::PaintBrushShape;
 
 // The view's picture covered with `pattern` repeated from (0,0).
 void TileWithPattern(gs::Bitmap& view, const gs::Bitmap& pattern);

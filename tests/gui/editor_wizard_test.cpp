@@ -1,0 +1,180 @@
+// The editor wizard driven through its pages as the main window opens it: a picture
+// file, "Begin", the size page, the transparency page (or not), the pixel editing
+// page, the colour depth page and "Finish" or Cancel.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/editor/mask.h"
+#include "core/gdi/bitmap_file.h"
+#include "gui/editor/icon_editor.h"
+#include "gui/vcl/answers.h"
+#include "gui/vcl/screen.h"
+#include "gui_test_support.h"
+
+namespace vt = vcl::testing;
+using editor::TIconEditor;
+
+namespace {
+
+// 48 x 48, 32 bits: the left half opaque (red 200, green 30, blue 10), the right half
+// white with alpha 0, as a PNG with an alpha channel reaches the wizard.
+gs::Bitmap halfTransparentPicture() {
+    gs::Bitmap b(48, 48, gs::PixelFormat::pf32bit);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            b.setPixelQuad(x, y, x < 24 ? gs::RgbQuad{10, 30, 200, 255} : gs::RgbQuad{255, 255, 255, 0});
+    return b;
+}
+
+class EditorWizardTest : public ::testing::Test {
+protected:
+    // Writes the work bitmap file and opens the wizard on it as Load Image does.
+    void open(const gs::Bitmap& picture) {
+        const std::string path = (dir.path() / "eitemp.bmp").string();
+        gs::saveBitmapFile(picture, path);
+        wizard = std::make_unique<TIconEditor>();
+        wizard->SourcePath = path;
+        wizard->setActivePage(wizard->TabSheet1);
+        wizard->InitImagesClick();
+    }
+    int run(std::function<void(TIconEditor&)> steps) {
+        vcl::ScopedModalDriver driver([&](vcl::TForm& f) { steps(static_cast<TIconEditor&>(f)); });
+        return wizard->ShowModal();
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<TIconEditor> wizard;
+};
+
+void expectPage(const TIconEditor& w, QWidget* page, const char* title, const char* status) {
+    EXPECT_EQ(w.ActivePage(), page);
+    EXPECT_EQ(w.windowTitle().toStdString(), title);
+    EXPECT_EQ(w.StatusText().toStdString(), status);
+}
+
+}  // namespace
+
+// Alpha gives the mask, so "Next >>" skips the transparency page; "Finish" at 32 and at
+// 8 bits ("Optimized") returns the images at 32 x 32.
+TEST_F(EditorWizardTest, PictureWithAlphaGoesThroughToFinish) {
+    struct Case {
+        int depthItem;
+        gs::PixelFormat format;
+    };
+    for (const Case c : {Case{5, gs::PixelFormat::pf32bit}, Case{2, gs::PixelFormat::pf8bit}}) {
+        SCOPED_TRACE(c.depthItem);
+        open(halfTransparentPicture());
+        EXPECT_EQ(editor::IconEditor, wizard.get());
+        expectPage(*wizard, wizard->TabSheet1, "Adjust Icon Size", "Adjust Icon Size");
+        EXPECT_TRUE(wizard->DirectEdit);
+        EXPECT_FALSE(wizard->cbRemoveTrans->isHidden());
+        EXPECT_TRUE(wizard->cbRemoveTrans->isChecked());
+        EXPECT_EQ(wizard->ComboBox1->currentText(), "48x48");
+        EXPECT_EQ(wizard->Lim1width->text(), "Width: 48");
+
+        const int result = run([&](TIconEditor& w) {
+            w.ComboBox1->setCurrentIndex(1);  // "32x32"
+            w.ComboBox1Change();
+            EXPECT_EQ(w.Image1->Bitmap().width(), 32);
+            w.BitBtn1Click();
+            expectPage(w, w.TabSheet4, "Edit Icon", "Edit icon.");
+            EXPECT_EQ(w.ComboBox3->currentText(), "11X") << "a 32 x 32 icon opens at 11X";
+            w.BitBtn7Click();  // "<< Prev" returns to the size page...
+            expectPage(w, w.TabSheet1, "Adjust Icon Size", "Adjust Icon Size");
+            w.BitBtn1Click();  // ...and "Next >>" builds the work images again
+            w.BitBtn6Click();
+            expectPage(w, w.TabSheet3, "Set Icon Color Bits", "Set icon color bits.");
+            EXPECT_EQ(w.ComboBox2->currentIndex(), 5) << "no current icon: 32 bits";
+            w.ComboBox2->setCurrentIndex(c.depthItem);
+            w.BitBtn3Click();
+        });
+
+        ASSERT_EQ(result, vcl::mrOk);
+        const gs::Bitmap& color = wizard->WorkColor;
+        const gs::Bitmap& mask = wizard->WorkMask;
+        ASSERT_EQ(color.width(), 32);
+        ASSERT_EQ(color.height(), 32);
+        EXPECT_EQ(color.pixelFormat(), c.format);
+        ASSERT_EQ(mask.width(), 32);
+        // 48 -> 32: the source edge at column 24 falls on the edge of column 16.
+        for (int y : {0, 31})
+            for (int x : {0, 15, 16, 31}) {
+                SCOPED_TRACE(testing::Message() << x << "," << y);
+                const gs::RgbQuad q = color.pixelQuad(x, y);
+                if (x < 16) {
+                    EXPECT_EQ(mask.scanLine(y)[x], 0);
+                    EXPECT_NEAR(q.r, 200, 8);
+                    EXPECT_NEAR(q.g, 30, 8);
+                    EXPECT_NEAR(q.b, 10, 8);
+                } else {
+                    EXPECT_EQ(mask.scanLine(y)[x], 255);
+                    EXPECT_EQ(q, (gs::RgbQuad{0, 0, 0, c.format == gs::PixelFormat::pf32bit ? uint8_t(0) : uint8_t(255)}));
+                }
+            }
+        if (c.format == gs::PixelFormat::pf32bit) {
+            EXPECT_EQ(color.pixelQuad(0, 0), (gs::RgbQuad{10, 30, 200, 255}));
+        } else {
+            EXPECT_EQ(color.palette().size(), 256u);
+        }
+    }
+}
+
+// A picture without alpha goes through the transparency page; every page returns the
+// way it came, and leaving without "Finish" is Cancel.
+TEST_F(EditorWizardTest, OpaquePictureVisitsTransparencyPageAndCancels) {
+    gs::Bitmap picture(20, 10, gs::PixelFormat::pf32bit);  // alpha all 0: no alpha channel
+    picture.fill(gs::RGB(0, 128, 255));
+    for (int x = 5; x < 15; ++x) picture.setPixelQuad(x, 5, {0, 0, 0, 0});
+    gs::setAllAlpha(picture, 0);
+    open(picture);
+    EXPECT_FALSE(wizard->DirectEdit);
+    EXPECT_TRUE(wizard->cbRemoveTrans->isHidden());
+    EXPECT_FALSE(wizard->cbWeqH->isChecked()) << "not square";
+    EXPECT_EQ(wizard->ComboBox1->currentText(), "20x10");
+
+    vcl::testing::ScreenHooks hooks;
+    hooks.setCursorPos = [](QPoint) {};
+    const auto old = vcl::testing::setScreenHooks(hooks);
+    const int result = run([](TIconEditor& w) {
+        w.BitBtn1Click();
+        expectPage(w, w.TabSheet2, "Select Transparent Color", "Select transparent color.");
+        EXPECT_EQ(w.WorkMask.scanLine(0)[0], 0) << "\"Transparent\" unchecked: nothing transparent";
+        w.CheckBox1->setChecked(true);
+        w.CheckBox1Click();  // the top-left colour becomes the transparent colour
+        EXPECT_EQ(w.WorkMask.scanLine(0)[0], 255);
+        EXPECT_EQ(w.WorkMask.scanLine(5)[7], 0) << "the black line stays";
+        EXPECT_EQ(w.WorkColor.pixelQuad(0, 0), (gs::RgbQuad{0, 0, 0, 0}));
+        w.BitBtn2Click();
+        expectPage(w, w.TabSheet4, "Edit Icon", "Edit icon.");
+        w.BitBtn7Click();
+        expectPage(w, w.TabSheet2, "Select Transparent Color", "Select transparent color.");
+        w.BitBtn4Click();
+        expectPage(w, w.TabSheet1, "Adjust Icon Size", "Adjust Icon Size");
+    });
+    vcl::testing::setScreenHooks(old);
+    EXPECT_EQ(result, vcl::mrCancel);
+}
+
+// A width or height of 0 is refused on "Next >>" with a message; the page stays.
+TEST_F(EditorWizardTest, ZeroSizeIsRefused) {
+    open(halfTransparentPicture());
+    wizard->cbWeqH->setChecked(false);
+    for (const QSize size : {QSize(0, 0), QSize(0, 32), QSize(32, 0)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        vt::reset();
+        wizard->TrackBar1->setValue(size.width());
+        wizard->TrackBar2->setValue(size.height());
+        wizard->BitBtn1Click();
+        EXPECT_EQ(vt::shownMessages(),
+                  std::vector<std::string>{"The icon width and height must be at least 1 pixel."});
+        EXPECT_EQ(wizard->ActivePage(), wizard->TabSheet1);
+        EXPECT_TRUE(wizard->WorkColor.empty());
+    }
+    wizard->TrackBar1->setValue(1);
+    wizard->TrackBar2->setValue(1);
+    vt::reset();
+    wizard->BitBtn1Click();
+    EXPECT_TRUE(vt::shownMessages().empty());
+    EXPECT_EQ(wizard->WorkColor.width(), 1);
+}
