@@ -89,39 +89,43 @@ void drawCapture(QPainter& p) {
 }
 
 void drawModify(QPainter& p) {
-    // A pencil over a small pixel grid.
+    // A pencil over a small icon of coloured pixels.
+    p.setPen(QPen(QColor(120, 130, 140), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(3, 17, 28, 28), 3, 3);
+    const QColor cells[9] = {QColor(232, 69, 60),  QColor(244, 180, 0),  QColor(52, 168, 83),
+                             QColor(66, 133, 244), QColor(171, 71, 188), QColor(232, 69, 60),
+                             QColor(52, 168, 83),  QColor(66, 133, 244), QColor(244, 180, 0)};
     p.setPen(Qt::NoPen);
-    const QColor cells[2] = {QColor(120, 200, 120), QColor(80, 160, 220)};
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) {
-            p.setBrush(cells[(x + y) % 2]);
-            p.drawRect(QRectF(4 + x * 8, 26 + y * 6, 7, 5));
-        }
+    for (int i = 0; i < 9; ++i) {
+        p.setBrush(cells[i]);
+        p.drawRect(QRectF(6 + (i % 3) * 8, 20 + (i / 3) * 8, 7, 7));
+    }
     p.save();
-    p.translate(30, 22);
-    p.rotate(45);
+    p.translate(33, 15);
+    p.rotate(135);
     p.setPen(QPen(QColor(120, 80, 20), 1.2));
     QLinearGradient body(0, -5, 0, 5);
-    body.setColorAt(0, QColor(255, 220, 90));
-    body.setColorAt(1, QColor(230, 160, 30));
+    body.setColorAt(0, QColor(255, 224, 100));
+    body.setColorAt(1, QColor(232, 160, 30));
     p.setBrush(body);
-    p.drawRect(QRectF(-14, -5, 24, 10));
-    p.setBrush(QColor(240, 130, 150));
-    p.drawRoundedRect(QRectF(10, -5, 7, 10), 2, 2);
+    p.drawRect(QRectF(-6, -5, 22, 10));
     p.setBrush(QColor(190, 190, 200));
-    p.drawRect(QRectF(8, -5, 3, 10));
+    p.drawRect(QRectF(-10, -5, 4, 10));
+    p.setBrush(QColor(240, 130, 150));
+    p.drawRoundedRect(QRectF(-16, -5, 7, 10), 2, 2);
     p.setBrush(QColor(245, 215, 170));
     QPainterPath tip;
-    tip.moveTo(-14, -5);
-    tip.lineTo(-23, 0);
-    tip.lineTo(-14, 5);
+    tip.moveTo(16, -5);
+    tip.lineTo(26, 0);
+    tip.lineTo(16, 5);
     tip.closeSubpath();
     p.drawPath(tip);
     p.setBrush(QColor(40, 40, 40));
     QPainterPath lead;
-    lead.moveTo(-20, -1.7);
-    lead.lineTo(-23, 0);
-    lead.lineTo(-20, 1.7);
+    lead.moveTo(22.5, -1.8);
+    lead.lineTo(26, 0);
+    lead.lineTo(22.5, 1.8);
     lead.closeSubpath();
     p.drawPath(lead);
     p.restore();
@@ -215,13 +219,13 @@ gs::Bitmap makeBackdrop() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient wash(0, 0, 400, 400);
-    wash.setColorAt(0.0, QColor(200, 236, 206));
-    wash.setColorAt(0.5, QColor(184, 222, 228));
-    wash.setColorAt(1.0, QColor(170, 196, 238));
+    wash.setColorAt(0.0, QColor(184, 230, 192));
+    wash.setColorAt(0.5, QColor(164, 212, 222));
+    wash.setColorAt(1.0, QColor(148, 180, 234));
     p.fillRect(img.rect(), wash);
     for (const auto& [centre, radius] : {std::pair{QPointF(90, 80), 170.0}, std::pair{QPointF(300, 290), 150.0}}) {
         QRadialGradient glow(centre, radius);
-        glow.setColorAt(0, QColor(255, 255, 255, 80));
+        glow.setColorAt(0, QColor(255, 255, 255, 70));
         glow.setColorAt(1, QColor(255, 255, 255, 0));
         p.fillRect(img.rect(), glow);
     }
