@@ -22,6 +22,7 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int n) {
     auto* src = static_cast<MemSource*>(gif->UserData);
     if (n <= 0) return 0;
     const size_t take = std::min(static_cast<size_t>(n), src->data.size() - src->pos);
+    if (take == 0) return 0;
     std::memcpy(out, src->data.data() + src->pos, take);
     src->pos += take;
     return static_cast<int>(take);
