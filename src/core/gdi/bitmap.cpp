@@ -202,6 +202,29 @@ RgbQuad Bitmap::pixelQuad(int x, int y) const {
     }
 }
 
+void Bitmap::rowQuads(int y, RgbQuad* out) const {
+    if (y < 0 || y >= height_) return;
+    const uint8_t* row = scanLine(y);
+    switch (format_) {
+    case PixelFormat::pf24bit:
+        for (int x = 0; x < width_; ++x, row += 3) out[x] = RgbQuad{row[0], row[1], row[2], 255};
+        return;
+    case PixelFormat::pf32bit:
+    case PixelFormat::pfDevice:
+    case PixelFormat::pfCustom:
+        for (int x = 0; x < width_; ++x, row += 4) out[x] = RgbQuad{row[0], row[1], row[2], row[3]};
+        return;
+    case PixelFormat::pf8bit:
+        for (int x = 0; x < width_; ++x) {
+            out[x] = row[x] < palette_.size() ? palette_[row[x]] : RgbQuad{};
+            out[x].reserved = 255;
+        }
+        return;
+    default:
+        for (int x = 0; x < width_; ++x) out[x] = pixelQuad(x, y);
+    }
+}
+
 TColor Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return kNoColor;
     const RgbQuad q = pixelQuad(x, y);
@@ -323,10 +346,20 @@ void Bitmap::setPixelFormat(PixelFormat pf) {
             }
         }
     } else {
+        std::vector<RgbQuad> line(static_cast<size_t>(width_));
         for (int y = 0; y < height_; ++y) {
+            rowQuads(y, line.data());
             uint8_t* row = out.scanLine(y);
+            if (pf == PixelFormat::pf24bit) {
+                for (int x = 0; x < width_; ++x, row += 3) {
+                    row[0] = line[x].b;
+                    row[1] = line[x].g;
+                    row[2] = line[x].r;
+                }
+                continue;
+            }
             for (int x = 0; x < width_; ++x) {
-                RgbQuad q = pixelQuad(x, y);
+                RgbQuad q = line[x];
                 if (!fromThirtyTwo) q.reserved = 0;  // deeper formats gain alpha 0
                 putDirect(row, x, pf, q);
             }

@@ -70,6 +70,8 @@ public:
     // The pixel as B, G, R, A (A = 255 below 32 bits).
     RgbQuad pixelQuad(int x, int y) const;
     void setPixelQuad(int x, int y, RgbQuad q);
+    // Row y as width() quads, as pixelQuad gives them, into `out`; y must be inside.
+    void rowQuads(int y, RgbQuad* out) const;
 
     // Every pixel to one colour (alpha 255 at 32 bits).
     void fill(TColor color);

@@ -12,6 +12,7 @@ namespace gs {
 namespace {
 
 constexpr uint8_t kBrushMark = 1, kPenMark = 2;
+static_assert(sizeof(RgbQuad) == 4, "quads are read as B, G, R, A bytes");
 
 bool isPaletted(PixelFormat pf) {
     return pf == PixelFormat::pf1bit || pf == PixelFormat::pf4bit || pf == PixelFormat::pf8bit;
@@ -342,55 +343,61 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
     const int64_t vy0 = std::max<int64_t>(0, -top), vy1 = std::min<int64_t>(dh, bmp_.height() - top);
     if (vx0 >= vx1 || vy0 >= vy1 || dw > INT32_MAX || dh > INT32_MAX) return;
 
-    // Every source format is read as 32-bit pixels; a source without alpha gives alpha 0.
     const Bitmap* s = &src;
-    Bitmap converted;
-    if (src.bitsPerPixel() != 32) {
-        converted = src;
-        converted.setPixelFormat(PixelFormat::pf32bit);
-        s = &converted;
-    }
     const bool average = mode == StretchMode::Halftone;
     const AxisMap ax = mapAxis(s->width(), static_cast<int>(dw), static_cast<int>(vx0), static_cast<int>(vx1), flipX, average);
     const AxisMap ay = mapAxis(s->height(), static_cast<int>(dh), static_cast<int>(vy0), static_cast<int>(vy1), flipY, average);
     const int outW = static_cast<int>(vx1 - vx0);
 
-    // Horizontal pass into one row of sums per source row that is used, then the
-    // vertical pass.
-    std::vector<int> rowSlot(static_cast<size_t>(s->height()), -1);
-    std::vector<uint32_t> rows;  // per used source row: outW x 4 channel sums
-    for (int t : ay.src) {
-        if (rowSlot[t] >= 0) continue;
-        rowSlot[t] = static_cast<int>(rows.size() / (static_cast<size_t>(outW) * 4));
+    // Row by row of the destination: each source row it takes is filtered horizontally
+    // (the last one is kept, as the next destination row often starts with it), then
+    // weighted into the row's sums.
+    const bool from32 = s->bitsPerPixel() == 32;  // other sources are read with alpha 0
+    std::vector<RgbQuad> quads(from32 ? 0 : static_cast<size_t>(s->width()));
+    std::vector<uint32_t> hrow(static_cast<size_t>(outW) * 4);
+    std::vector<uint64_t> acc(static_cast<size_t>(outW) * 4);
+    int cachedRow = -1;
+    auto filterRow = [&](int t) {
+        if (t == cachedRow) return;
+        cachedRow = t;
         const uint8_t* line = s->scanLine(t);
-        for (int d = 0; d < outW; ++d) {
-            uint32_t acc[4] = {0, 0, 0, 0};
+        if (!from32) {
+            s->rowQuads(t, quads.data());
+            for (RgbQuad& q : quads) q.reserved = 0;
+            line = reinterpret_cast<const uint8_t*>(quads.data());
+        }
+        uint32_t* h = hrow.data();
+        for (int d = 0; d < outW; ++d, h += 4) {
+            uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
             for (int i = ax.first[d], e = ax.first[d] + ax.count[d]; i < e; ++i) {
                 const uint8_t* p = line + 4 * static_cast<size_t>(ax.src[i]);
                 const uint32_t wgt = ax.weight[i];
-                acc[0] += p[0] * wgt;
-                acc[1] += p[1] * wgt;
-                acc[2] += p[2] * wgt;
-                acc[3] += p[3] * wgt;
+                c0 += p[0] * wgt;
+                c1 += p[1] * wgt;
+                c2 += p[2] * wgt;
+                c3 += p[3] * wgt;
             }
-            rows.insert(rows.end(), acc, acc + 4);
+            h[0] = c0;
+            h[1] = c1;
+            h[2] = c2;
+            h[3] = c3;
         }
-    }
+    };
     const uint64_t total = uint64_t{ax.total} * ay.total;
     const bool to32 = bmp_.bitsPerPixel() == 32;
     for (int64_t vy = vy0; vy < vy1; ++vy) {
         const int di = static_cast<int>(vy - vy0);
+        std::fill(acc.begin(), acc.end(), 0);
+        for (int i = ay.first[di], e = ay.first[di] + ay.count[di]; i < e; ++i) {
+            filterRow(ay.src[i]);
+            const uint64_t wgt = ay.weight[i];
+            for (size_t k = 0; k < acc.size(); ++k) acc[k] += hrow[k] * wgt;
+        }
         const int y = static_cast<int>(top + vy);
         uint8_t* out = bmp_.scanLine(y);
         for (int d = 0; d < outW; ++d) {
-            uint64_t acc[4] = {0, 0, 0, 0};
-            for (int i = ay.first[di], e = ay.first[di] + ay.count[di]; i < e; ++i) {
-                const uint32_t* r = &rows[(static_cast<size_t>(rowSlot[ay.src[i]]) * outW + d) * 4];
-                const uint64_t wgt = ay.weight[i];
-                for (int ch = 0; ch < 4; ++ch) acc[ch] += r[ch] * wgt;
-            }
             uint8_t q[4];
-            for (int ch = 0; ch < 4; ++ch) q[ch] = static_cast<uint8_t>((acc[ch] + total / 2) / total);
+            for (int ch = 0; ch < 4; ++ch) q[ch] = static_cast<uint8_t>((acc[4 * d + ch] + total / 2) / total);
             const int x = static_cast<int>(left + vx0 + d);
             if (to32)
                 std::memcpy(out + 4 * static_cast<size_t>(x), q, 4);
