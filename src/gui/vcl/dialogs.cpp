@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QWidget>
 
 #include <filesystem>
 
@@ -27,6 +28,8 @@ std::string withDefaultExt(const std::string& name, const std::string& defaultEx
     if (std::filesystem::path(name).has_extension()) return name;
     return name + "." + ext;
 }
+
+TOpenDialog::TOpenDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
 bool TOpenDialog::Execute() {
     const QStringList filters = qtNameFilters(Filter);
@@ -64,6 +67,8 @@ bool TOpenDialog::Execute() {
     if (index >= 0) FilterIndex = static_cast<int>(index) + 1;
     return true;
 }
+
+TColorDialog::TColorDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
 bool TColorDialog::Execute() {
     if (testing::headless()) {

@@ -1,7 +1,9 @@
 #pragma once
 // File and colour dialogs after the form library's TOpenDialog, TOpenPictureDialog,
 // TSaveDialog and TColorDialog. In headless mode they take queued answers
-// (vcl/answers.h) and never show.
+// (vcl/answers.h) and never show. A dialog made with an owner is freed with it, as a
+// component of a form is.
+#include <QObject>
 #include <QStringList>
 
 #include <string>
@@ -12,10 +14,9 @@ class QWidget;
 
 namespace vcl {
 
-class TOpenDialog {
+class TOpenDialog : public QObject {
 public:
-    explicit TOpenDialog(QWidget* owner = nullptr) : owner_(owner) {}
-    virtual ~TOpenDialog() = default;
+    explicit TOpenDialog(QWidget* owner = nullptr);
 
     // "Description|patterns|Description|patterns", patterns separated by ';'.
     std::string Filter;
@@ -52,9 +53,9 @@ protected:
     bool isSave() const override { return true; }
 };
 
-class TColorDialog {
+class TColorDialog : public QObject {
 public:
-    explicit TColorDialog(QWidget* owner = nullptr) : owner_(owner) {}
+    explicit TColorDialog(QWidget* owner = nullptr);
     gs::TColor Color = gs::clBlack;  // before Execute the colour offered, after it the one chosen
     std::string Title;
     bool Execute();
