@@ -1,6 +1,8 @@
 // The size page's image work: resampling, composition, the work images and the size list.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/editor/compose.h"
 #include "core/editor/resample.h"
 #include "core/editor/size_controls.h"
@@ -232,4 +234,29 @@ TEST(EditorSizeControls, ListTextAndPanLimits) {
     EXPECT_EQ(panAfterDrag(start, 100, 100, 10, 20, 32, 16).x, 32);
     EXPECT_EQ(panAfterDrag(start, 100, 100, 10, 20, 32, 16).y, 16);
     EXPECT_EQ(panAfterDrag(start, 0, -30, 10, 20, 32, 16).y, -20);
+}
+
+TEST(EditorWorkImages, ThirtyTwoBitIconWithoutAlphaKeepsItsMask) {
+    // A modified 32-bit icon whose alpha bytes are all 0 is shown through its mask;
+    // resizing it must not make it vanish: alpha follows the mask.
+    const Bitmap color = picture(2, 1, {{10, 20, 30, 0}, {0, 0, 0, 0}}, true);
+    const Bitmap sourceMask = mask(2, 1, {0, 255});
+    Bitmap composite, workColor(1, 1, PixelFormat::pf32bit), workMask;
+    ComposeSource(color, sourceMask, clWhite, composite);
+    ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {4, 1, true, true, 0, 0}, workColor, workMask));
+    EXPECT_EQ(bytes(workMask), (V{0, 0, 255, 255}));
+    EXPECT_EQ(at(workColor, 0, 0), (V{10, 20, 30, 255}));
+    EXPECT_EQ(at(workColor, 3, 0), (V{0, 0, 0, 0}));
+}
+
+TEST(EditorWorkImages, FarPanOffsetsShowNothing) {
+    const Bitmap color = picture(2, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 1, 1}});
+    const Bitmap sourceMask = mask(2, 2, {0, 0, 0, 0});
+    for (int pan : {INT_MIN, -2, 3, INT_MAX}) {
+        Bitmap workColor, workMask;
+        ASSERT_TRUE(buildWorkImages(color, sourceMask, color, {3, 3, false, true, pan, 0}, workColor, workMask));
+        EXPECT_EQ(bytes(workMask), V(9, 255)) << pan;
+        const Bitmap preview = sizePreview(color, {3, 3, false, true, 0, pan}, RGB(9, 9, 9));
+        EXPECT_EQ(at(preview, 1, 1), (V{9, 9, 9, 255})) << pan;
+    }
 }

@@ -63,6 +63,10 @@ void fillDirect(Bitmap& bmp, TColor color, uint8_t alpha) {
     }
 }
 
+// A pan offset held to [-picture, view]: further out nothing shows either, and the
+// sums of offsets and sizes stay far from overflowing.
+int panWithin(int pan, int picture, int view) { return std::clamp(pan, -picture, std::max(view, -picture)); }
+
 void setBlack(uint8_t* p) { p[0] = p[1] = p[2] = 0; }
 
 }  // namespace
@@ -108,7 +112,8 @@ Bitmap sizePreview(const Bitmap& SourceComposite, const SizeSettings& s, TColor 
             resample(composite, s.width, s.height, s.smooth ? ResampleMode::Average : ResampleMode::Nearest), false);
     Bitmap out(s.width, s.height, PixelFormat::pf24bit);
     fillDirect(out, CanvasColor, 255);
-    placeUnscaled(composite, out, s.panX, s.panY);
+    placeUnscaled(composite, out, panWithin(s.panX, composite.width(), s.width),
+                  panWithin(s.panY, composite.height(), s.height));
     return out;
 }
 
@@ -122,13 +127,14 @@ bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const 
     const Bitmap& sourceMask = mask8Of(SourceMask, source.width(), source.height(), maskHolder);
 
     if (!s.stretch) {
+        const int px = panWithin(s.panX, source.width(), W), py = panWithin(s.panY, source.height(), H);
         Bitmap color(W, H, color32 ? PixelFormat::pf32bit : PixelFormat::pf24bit);
         fillDirect(color, clBlack, 0);
-        placeUnscaled(source, color, s.panX, s.panY);
+        placeUnscaled(source, color, px, py);
         Bitmap mask = newMask(W, H, kMaskTransparent);
-        const int x0 = std::max(0, s.panX), x1 = std::min(W, s.panX + sourceMask.width());
-        for (int y = std::max(0, s.panY); y < std::min(H, s.panY + sourceMask.height()); ++y)
-            for (int x = x0; x < x1; ++x) mask.scanLine(y)[x] = sourceMask.scanLine(y - s.panY)[x - s.panX];
+        const int x0 = std::max(0, px), x1 = std::min(W, px + sourceMask.width());
+        for (int y = std::max(0, py); y < std::min(H, py + sourceMask.height()); ++y)
+            for (int x = x0; x < x1; ++x) mask.scanLine(y)[x] = sourceMask.scanLine(y - py)[x - px];
         WorkColor = std::move(color);
         WorkMask = std::move(mask);
         return true;
@@ -157,8 +163,9 @@ bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const 
     if (color32) {
         // Alpha from the source by nearest pixel; full transparency and full opacity
         // of the alpha decide the mask, partial alpha leaves it as resampled.
-        // Without an alpha channel in the source, alpha follows the source mask.
-        const bool sourceAlpha = is32(source);
+        // Without an alpha channel in the source (not 32-bit, or every alpha byte 0 as
+        // in an old 32-bit icon shown through its mask), alpha follows the source mask.
+        const bool sourceAlpha = hasAnyAlpha(source);
         std::vector<int> columns(W);
         for (int x = 0; x < W; ++x) columns[x] = nearestSourceIndex(x, w, W);
         for (int y = 0; y < H; ++y) {
