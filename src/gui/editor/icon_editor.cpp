@@ -161,8 +161,9 @@ void TIconEditor::layoutFrame() {
     const int w = width(), h = height();
     PageControl1->setGeometry(0, 0, w, h - kStatusHeight);
     const int chooserLeft = w - 6 * 19 - 4;
-    StatusBar1->setGeometry(0, h - kStatusHeight, chooserLeft - 74, kStatusHeight);
-    LabelBackground->setGeometry(chooserLeft - 72, h - kStatusHeight, 68, kStatusHeight);
+    const int labelWidth = LabelBackground->fontMetrics().horizontalAdvance(LabelBackground->text()) + 8;
+    StatusBar1->setGeometry(0, h - kStatusHeight, chooserLeft - labelWidth - 6, kStatusHeight);
+    LabelBackground->setGeometry(chooserLeft - labelWidth - 4, h - kStatusHeight, labelWidth, kStatusHeight);
     for (int i = 0; i < kSwatchCount; ++i) bgSwatch[i]->setGeometry(chooserLeft + 19 * i, h - kStatusHeight + 3, 16, 16);
     const QSize page = PageControl1->size();
     for (QWidget* p : {TabSheet1, TabSheet2, TabSheet3, TabSheet4}) p->resize(page);

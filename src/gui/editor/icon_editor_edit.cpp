@@ -2,11 +2,13 @@
 // (RedrawEditView), the zoom, entering the page and the page flow. The tools (fill,
 // pen, eyedropper, brush colour, undo and redo) are wired in their own file.
 #include <QButtonGroup>
+#include <QPainter>
 
 #include <cmath>
 
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
+#include "gui/vcl/image_convert.h"
 
 namespace editor {
 
@@ -53,36 +55,35 @@ void TIconEditor::createEditPage() {
 
     // Brush colour.
     GroupBox2 = new QGroupBox(QStringLiteral("Brush color"), editBottom_);
-    GroupBox2->setGeometry(2, 0, 160, 128);
+    GroupBox2->setGeometry(2, 0, 178, 128);
     CBSolidC = new QRadioButton(QStringLiteral("Solid color"), GroupBox2);
     CBSolidC->setGeometry(8, 18, 100, 20);
     CBSolidC->setChecked(true);
     CBTransC = new QRadioButton(QStringLiteral("Transparent Color"), GroupBox2);
-    CBTransC->setGeometry(8, 40, 124, 20);
+    CBTransC->setGeometry(8, 40, 142, 20);
     shape44Frame_ = new QFrame(GroupBox2);
     shape44Frame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    shape44Frame_->setGeometry(110, 16, 22, 22);
+    shape44Frame_->setGeometry(124, 16, 22, 22);
     Shape44 = new vcl::TImage(shape44Frame_);
     Shape44->setGeometry(3, 3, 16, 16);
     Shape44->setCursor(Qt::PointingHandCursor);
     Image8 = new vcl::TImage(GroupBox2);
-    Image8->setGeometry(136, 16, 20, 20);
-    Image8->setBitmap(gs::Bitmap());
-    Image8->setToolTip(QStringLiteral("Brush color"));
+    Image8->setGeometry(152, 17, 20, 20);
+    Image8->setCursor(Qt::PointingHandCursor);
     TransImage = new vcl::TImage(GroupBox2);
-    TransImage->setGeometry(136, 42, 16, 16);
+    TransImage->setGeometry(152, 42, 16, 16);
     TransImage->setToolTip(QStringLiteral("Transparent Color"));
     LabelColorAlpha = makeLabel(GroupBox2, QStringLiteral("Opacity"), QRect(8, 62, 60, 16));
-    tbColorAlpha = makeTrack(GroupBox2, 0, 255, 255, QRect(4, 78, 152, 22));
+    tbColorAlpha = makeTrack(GroupBox2, 0, 255, 255, QRect(4, 78, 168, 22));
     cbOpacity = new QCheckBox(QStringLiteral("Only change opacity"), GroupBox2);
     cbOpacity->setGeometry(8, 102, 148, 20);
 
     // Tools.
     GroupBox3 = new QGroupBox(QStringLiteral("Tools"), editBottom_);
-    GroupBox3->setGeometry(166, 0, 150, 128);
-    SBFill1 = makeToolButton(GroupBox3, QStringLiteral("Fill"), QRect(8, 18, 64, 24));
+    GroupBox3->setGeometry(184, 0, 140, 128);
+    SBFill1 = makeToolButton(GroupBox3, QStringLiteral("Fill"), QRect(6, 18, 62, 24));
     SBFill1->setToolTip(QStringLiteral("Fill color"));
-    SBPen = makeToolButton(GroupBox3, QStringLiteral("Draw"), QRect(78, 18, 64, 24));
+    SBPen = makeToolButton(GroupBox3, QStringLiteral("Draw"), QRect(72, 18, 62, 24));
     SBNone = makeToolButton(GroupBox3, QString(), QRect(0, 0, 1, 1));
     SBNone->hide();
     auto* tools = new QButtonGroup(GroupBox3);
@@ -90,24 +91,24 @@ void TIconEditor::createEditPage() {
     for (QToolButton* b : {SBFill1, SBPen, SBNone}) tools->addButton(b);
     SBNone->setChecked(true);
     LabelAllowance = makeLabel(GroupBox3, QStringLiteral("Similarity "), QRect(8, 46, 130, 16));
-    TBAllowance = makeTrack(GroupBox3, 1, 255, 1, QRect(4, 62, 142, 22));
+    TBAllowance = makeTrack(GroupBox3, 1, 255, 1, QRect(4, 62, 132, 22));
     LabelPenSize = makeLabel(GroupBox3, QStringLiteral("Pen Size"), QRect(8, 86, 130, 16));
-    TBPenSize = makeTrack(GroupBox3, 0, 20, 1, QRect(4, 102, 142, 22));
+    TBPenSize = makeTrack(GroupBox3, 0, 20, 1, QRect(4, 102, 132, 22));
 
     // Zoom, undo, redo and the alpha adjustment tool.
     GroupBox4 = new QGroupBox(editBottom_);
-    GroupBox4->setGeometry(320, 0, 124, 128);
+    GroupBox4->setGeometry(328, 0, 118, 128);
     labelZoom_ = makeLabel(GroupBox4, QStringLiteral("Zoom"), QRect(8, 10, 40, 20));
     ComboBox3 = new QComboBox(GroupBox4);
     for (int z = 1; z <= kZoomItems; ++z) ComboBox3->addItem(QStringLiteral("%1X").arg(z));
-    ComboBox3->setGeometry(50, 8, 66, 24);
+    ComboBox3->setGeometry(46, 8, 64, 24);
     BtnUndo = new QToolButton(GroupBox4);
     BtnUndo->setDefaultAction(MyUndo);
-    BtnUndo->setGeometry(8, 40, 52, 26);
+    BtnUndo->setGeometry(6, 40, 50, 26);
     BtnRedo = new QToolButton(GroupBox4);
     BtnRedo->setDefaultAction(MyRedo);
-    BtnRedo->setGeometry(64, 40, 52, 26);
-    BitBtn8 = new vcl::TBitBtn(GroupBox4, QStringLiteral("Alpha adjustment"), QRect(6, 76, 112, 30));
+    BtnRedo->setGeometry(60, 40, 50, 26);
+    BitBtn8 = new vcl::TBitBtn(GroupBox4, QStringLiteral("Alpha adjustment"), QRect(4, 76, 110, 30));
     BitBtn8->setAutoDefault(false);
 
     BitBtn7 = new vcl::TBitBtn(editBottom_, QStringLiteral("<< Prev"), QRect(0, 0, 80, 30));
@@ -115,7 +116,14 @@ void TIconEditor::createEditPage() {
     BitBtn7->setAutoDefault(false);
     BitBtn6->setAutoDefault(false);
 
-    Image8->setBitmap(gs::Bitmap());
+    // The eyedropper picture over the group's own background colour.
+    QImage dropper(Image8->size(), QImage::Format_RGB32);
+    dropper.fill(GroupBox2->palette().color(QPalette::Window));
+    {
+        QPainter p(&dropper);
+        p.drawImage(0, 0, eyedropperGlyph(Image8->width()));
+    }
+    Image8->setBitmap(vcl::fromQImage(dropper, gs::PixelFormat::pf24bit));
     drawBrushSwatch();
     TransImage->setBitmap(BackPattern);
 }

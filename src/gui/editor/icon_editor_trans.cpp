@@ -69,11 +69,11 @@ void TIconEditor::createTransPage() {
     GroupBox6 = new QGroupBox(QStringLiteral("Trans region"), transBottom_);
     GroupBox6->setGeometry(176, 0, 180, 160);
     SBTransRemove = makeToolButton(GroupBox6, QStringLiteral("Remove Trans"),
-                                   QStringLiteral("Make selected block be opaque."), QRect(8, 20, 80, 26));
+                                   QStringLiteral("Make selected block be opaque."), QRect(6, 20, 88, 26));
     SBTransAdd = makeToolButton(
         GroupBox6, QStringLiteral("Add Trans"),
         QStringLiteral("Make selected block be transparent according its transparent color similarity."),
-        QRect(92, 20, 80, 26));
+        QRect(98, 20, 76, 26));
     auto* regionTools = new QButtonGroup(GroupBox6);
     regionTools->setExclusive(true);
     regionTools->addButton(SBTransRemove);
