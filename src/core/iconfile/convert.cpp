@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "core/byte_reader.h"
 #include "core/file_io.h"
@@ -246,38 +247,49 @@ DibSizes GetDibSizes(const Bitmap& bmp, int depth) {
     return {headerSizeOf(h), h.biSizeImage};
 }
 
-bool GetDibBits(const Bitmap& bmp, int depth, std::vector<uint8_t>& header, std::vector<uint8_t>& pixels) {
-    const BitmapInfoHeader h = PrepareDibHeader(bmp, depth);
-    const int bits = h.biBitCount;
-    uint64_t rowBytes = 0, total = 0;
-    if (!rowSizes(bmp, bits, rowBytes, total)) return false;
+namespace {
 
+// The header with its colour table or masks, for the header `h` prepared for `bmp`.
+std::vector<uint8_t> dibHeaderBytes(const Bitmap& bmp, const BitmapInfoHeader& h) {
     std::vector<uint8_t> head;
     head.reserve(headerSizeOf(h));
     appendInfoHeader(head, h);
-    if (bits <= 8) {
-        for (const RgbQuad& q : colorTableFor(bmp, bits)) {
-            head.insert(head.end(), {q.b, q.g, q.r, 0});
-        }
+    if (h.biBitCount <= 8) {
+        for (const RgbQuad& q : colorTableFor(bmp, h.biBitCount)) head.insert(head.end(), {q.b, q.g, q.r, 0});
     } else if (h.biCompression == kBiBitfields) {
         put32(head, 0xF800);
         put32(head, 0x07E0);
         put32(head, 0x001F);
     }
+    return head;
+}
 
+// Writes all rows of `bmp` at the depth of `h`, bottom row first, into `dst` (zeroed,
+// rowBytes x height bytes).
+void writeDibRows(const Bitmap& bmp, const BitmapInfoHeader& h, uint64_t rowBytes, uint8_t* dst) {
+    const int bits = h.biBitCount;
     const bool rgb555 = bits == 16 && h.biCompression == kBiRgb;
-    std::vector<uint8_t> rows(static_cast<size_t>(total), 0);
     const bool copy = rowsCopyUnchanged(bmp, bits, rgb555);
     const size_t copyBytes = std::min<size_t>(static_cast<size_t>(rowBytes), bmp.rowBytes());
     PixelSource src(bmp);
-    Nearest8 nearest8;
+    auto nearest8 = std::make_unique<Nearest8>();
     const int height = bmp.height();
     for (int y = 0; y < height; ++y) {
-        uint8_t* dst = rows.data() + static_cast<size_t>(height - 1 - y) * rowBytes;  // bottom row first
-        if (copy) std::memcpy(dst, bmp.scanLine(y), copyBytes);
-        else convertRow(bmp, src, y, bits, rgb555, dst, nearest8);
+        uint8_t* row = dst + static_cast<size_t>(height - 1 - y) * rowBytes;
+        if (copy) std::memcpy(row, bmp.scanLine(y), copyBytes);
+        else convertRow(bmp, src, y, bits, rgb555, row, *nearest8);
     }
-    header = std::move(head);
+}
+
+}  // namespace
+
+bool GetDibBits(const Bitmap& bmp, int depth, std::vector<uint8_t>& header, std::vector<uint8_t>& pixels) {
+    const BitmapInfoHeader h = PrepareDibHeader(bmp, depth);
+    uint64_t rowBytes = 0, total = 0;
+    if (!rowSizes(bmp, h.biBitCount, rowBytes, total)) return false;
+    std::vector<uint8_t> rows(static_cast<size_t>(total), 0);
+    writeDibRows(bmp, h, rowBytes, rows.data());
+    header = dibHeaderBytes(bmp, h);
     pixels = std::move(rows);
     return true;
 }
@@ -286,36 +298,26 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
     if (!isAllowedDepth(depth) || colorSource.empty()) return {};
     const int w = colorSource.width(), h = colorSource.height();
     if (h > std::numeric_limits<int32_t>::max() / 2) return {};
-
-    std::vector<uint8_t> colorHeader, colorPixels;
-    if (!GetDibBits(colorSource, depth, colorHeader, colorPixels)) return {};
-
-    // The 1-bit mask rows, bottom row first, a 1 bit for a transparent pixel.
-    const size_t maskRow = static_cast<size_t>(maskRowBytes(static_cast<uint64_t>(w)));
-    std::vector<uint8_t> maskPixels(maskRow * static_cast<size_t>(h), 0);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* dst = maskPixels.data() + static_cast<size_t>(h - 1 - y) * maskRow;
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            if (i < transparent.size() && transparent[i]) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-        }
-    }
-
-    const uint64_t bytesInRes = uint64_t{colorHeader.size()} + colorPixels.size() + maskPixels.size();
+    const BitmapInfoHeader info = PrepareDibHeader(colorSource, depth);
+    uint64_t rowBytes = 0, colorPixels = 0;
+    if (!rowSizes(colorSource, info.biBitCount, rowBytes, colorPixels)) return {};
+    std::vector<uint8_t> colorHeader = dibHeaderBytes(colorSource, info);
+    const uint64_t maskRow = maskRowBytes(static_cast<uint64_t>(w));
+    const uint64_t maskPixels = maskRow * static_cast<uint64_t>(h);
+    const uint64_t bytesInRes = uint64_t{colorHeader.size()} + colorPixels + maskPixels;
     if (bytesInRes > std::numeric_limits<uint32_t>::max() - 22u) return {};
 
-    // The entry is filled from the colour header before its height is doubled.
-    const uint16_t planesTimesBits = static_cast<uint16_t>(PrepareDibHeader(colorSource, depth).biBitCount);
     std::vector<uint8_t> out;
     out.reserve(22 + static_cast<size_t>(bytesInRes));
     put16(out, 0);
     put16(out, 1);
     put16(out, 1);
+    // The entry, filled from the colour header before its height is doubled.
     out.push_back(static_cast<uint8_t>(w & 0xFF));
     out.push_back(static_cast<uint8_t>(h & 0xFF));
-    put16(out, planesTimesBits);  // colorCount holds the bit depth, reserved 0
-    put16(out, 0);                // planes
-    put16(out, 0);                // bitCount
+    put16(out, static_cast<uint16_t>(info.biPlanes * info.biBitCount));  // colorCount holds the depth, reserved 0
+    put16(out, 0);                                                         // planes
+    put16(out, 0);                                                         // bitCount
     put32(out, static_cast<uint32_t>(bytesInRes));
     put32(out, 22);
 
@@ -323,8 +325,20 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
     const uint32_t doubled = static_cast<uint32_t>(2 * h);
     for (int i = 0; i < 4; ++i) colorHeader[8 + i] = static_cast<uint8_t>(doubled >> (8 * i));
     out.insert(out.end(), colorHeader.begin(), colorHeader.end());
-    out.insert(out.end(), colorPixels.begin(), colorPixels.end());
-    out.insert(out.end(), maskPixels.begin(), maskPixels.end());
+
+    // Colour rows, then the 1-bit mask rows (a 1 bit for a transparent pixel), both
+    // bottom row first, written in place.
+    const size_t colorStart = out.size();
+    out.resize(22 + static_cast<size_t>(bytesInRes), 0);
+    writeDibRows(colorSource, info, rowBytes, out.data() + colorStart);
+    uint8_t* mask = out.data() + colorStart + static_cast<size_t>(colorPixels);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dst = mask + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(maskRow);
+        const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x)
+            if (base + static_cast<size_t>(x) < transparent.size() && transparent[base + static_cast<size_t>(x)])
+                dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
     return out;
 }
 
