@@ -31,6 +31,7 @@ bool anyTextPixel(const gs::Bitmap& bmp, const gs::TRect& r) {
 TEST_F(IconListTest, WindowAndControls) {
     EXPECT_EQ(list->windowTitle(), "Extract Icons");
     EXPECT_EQ(list->size(), QSize(599, 440));
+    EXPECT_EQ(list->minimumWidth(), 568) << "room for the group and the three buttons";
     EXPECT_EQ(list->Panel1->height(), 100);
     EXPECT_EQ(list->GroupBox1->title(), "Resort Icons");
     EXPECT_EQ(list->ProgressBar1->height(), 4);

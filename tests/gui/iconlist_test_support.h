@@ -69,7 +69,9 @@ protected:
     }
 
     // Shows the window (offscreen) so that its scroll box has a client area of w x h.
+    // The tests take any size, also below the window's minimum.
     void showWithClient(int w, int h) {
+        list->setMinimumSize(0, 0);
         list->show();
         QApplication::processEvents();
         const QSize frame = list->size() - list->ScrollBox1->contentsRect().size();

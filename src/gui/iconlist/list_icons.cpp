@@ -61,7 +61,8 @@ TListIcons::TListIcons(QWidget* owner) : vcl::TForm(owner) {
     WorkFolder = workFolderOf(owner);
     createActions();
     createControls();
-    setMinimumSize(200, 220);
+    // Narrower, "Fresh", "OK" and "Cancel" would slide over the "Resort Icons" group.
+    setMinimumSize(GroupBox1->width() + 3 * (kButtonWidth + kGap) + kGap, 260);
     setClientSize(599, 440, false);
     centerOnScreen();
     FormCreate();
