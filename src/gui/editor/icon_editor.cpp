@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QShortcut>
 
 #include <filesystem>
 #include <system_error>
@@ -148,6 +149,11 @@ void TIconEditor::createFrame() {
     addAction(MyRedo);
 
     ResizeTimer = new vcl::TTimer(this, 700, false);
+
+    // Alt+F4 closes the window (Cancel) also where no window manager does it and a
+    // list that keeps its F4 has the focus.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(closeKey, &QShortcut::activated, this, [this] { close(); });
 }
 
 void TIconEditor::connectFrame() {

@@ -65,6 +65,7 @@ void TIconEditor::createTransPage() {
     labelSimilarity_->setGeometry(12, 96, 140, 16);
     TrackBar5 = makeTrack(GroupBox1, 1, 255, 1, QRect(8, 114, 152, 24));
     TrackBar5->setEnabled(false);
+    labelSimilarity_->setEnabled(false);
 
     GroupBox6 = new QGroupBox(QStringLiteral("Trans region"), transBottom_);
     GroupBox6->setGeometry(176, 0, 180, 160);
