@@ -178,3 +178,44 @@ TEST_F(EditorWizardTest, ZeroSizeIsRefused) {
     EXPECT_TRUE(vt::shownMessages().empty());
     EXPECT_EQ(wizard->WorkColor.width(), 1);
 }
+
+// The colour depth page's controls: what shows for a 32-bit work image at 1 bit, the
+// opacity switch, and a palette cell edited by hand that "Finish" then uses.
+TEST_F(EditorWizardTest, DepthPagePaletteEditing) {
+    open(halfTransparentPicture());
+    wizard->BitBtn1Click();
+    wizard->BitBtn6Click();
+    TIconEditor& w = *wizard;
+    ASSERT_EQ(w.ActivePage(), w.TabSheet3);
+    w.ComboBox2->setCurrentIndex(0);  // 1 bit
+    EXPECT_FALSE(w.cbRemovealpha->isHidden()) << "32-bit work image to a smaller depth";
+    EXPECT_FALSE(w.cbPalette->isHidden());
+    EXPECT_TRUE(w.imP->isHidden()) << "\"Adjust Palette\" unchecked";
+
+    w.cbRemovealpha->setChecked(false);
+    w.cbRemovealphaClick();
+    EXPECT_EQ(w.TBAlpha->value(), -1);
+    EXPECT_FALSE(w.TBAlpha->isEnabled());
+    w.cbRemovealpha->setChecked(true);
+    w.cbRemovealphaClick();
+    EXPECT_EQ(w.TBAlpha->value(), 255);
+
+    w.cbPalette->setChecked(true);
+    w.cbPaletteClick();
+    EXPECT_FALSE(w.imP->isHidden());
+    EXPECT_FALSE(w.palSelect->isHidden());
+    EXPECT_EQ(w.palSelect->currentText(), "Optimized");
+
+    vt::answerColorDialog(gs::RGB(0, 255, 0));
+    w.imPMouseUp(vcl::TMouseButton::mbLeft, 0, 3, 3);  // cell 0
+    EXPECT_EQ(w.palSelect->currentText(), "Custome");
+    w.imPMouseUp(vcl::TMouseButton::mbLeft, 0, 19, 3);  // cell 2: beyond the 2 entries of 1 bit
+    EXPECT_EQ(vt::pendingAnswers(), 0u);
+    EXPECT_EQ(vt::shown().size(), 1u) << "only the first click opened the colour dialog";
+
+    w.BitBtn3Click();
+    EXPECT_EQ(w.ModalResult(), vcl::mrOk);
+    ASSERT_EQ(w.WorkColor.pixelFormat(), gs::PixelFormat::pf1bit);
+    ASSERT_EQ(w.WorkColor.palette().size(), 2u);
+    EXPECT_EQ(w.WorkColor.palette()[0], (gs::RgbQuad{0, 255, 0, 0}));
+}
