@@ -89,7 +89,7 @@ void drawEyedropper(QPainter& p) {
     p.drawPath(glass);
     p.setBrush(QColor(40, 40, 40));
     p.drawEllipse(QPointF(23.5, 7.5), 4.5, 4.5);
-    p.drawRect(QRectF(17.5, 9.5, 5, 2.5).translated(0, 0));
+    p.drawRect(QRectF(17.5, 9.5, 5, 2.5));
     p.setPen(QPen(Qt::black, 1));
     p.drawPoint(8, 23);
 }
