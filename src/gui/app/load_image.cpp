@@ -1,12 +1,184 @@
 // Load Image and Modify Icon, and the entries that load a named file.
-// To be completed with the picture import.
+//
+// Load Image dispatches on the extension of CurrentFile: pictures become the work
+// bitmap file and go through the editor wizard; icon sources are split and one image
+// taken. Every road ends with the current icon, the work icon file and the preview.
+#include <QApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "core/error.h"
+#include "core/file_io.h"
+#include "core/gdi/bitmap_file.h"
+#include "core/gdi/icon_image.h"
+#include "core/iconfile/convert.h"
+#include "core/iconfile/import_export.h"
+#include "core/iconfile/split.h"
+#include "core/pictures/jpeg.h"
+#include "core/pictures/png_picture.h"
+#include "core/pictures/wmf.h"
 #include "gui/app/main_window.h"
+#include "gui/editor/icon_editor.h"
+#include "gui/iconlist/list_icons.h"
+#include "gui/vcl/message_box.h"
 
 namespace app {
 
-void TGlyphsmith::suiButton1Click() {}
+namespace {
 
-void TGlyphsmith::suiButton2Click() {}
+bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+bool extIsOneOf(const std::string& ext, std::initializer_list<const char*> exts) {
+    return std::any_of(exts.begin(), exts.end(), [&](const char* e) { return sameText(ext, e); });
+}
+
+// Opens the editor wizard on what the caller set up, and on OK makes its result the
+// current icon and the work icon file. True on OK.
+bool runWizard(TGlyphsmith& w, editor::TIconEditor& wizard) {
+    wizard.InitImagesClick();
+    if (wizard.ShowModal() != vcl::mrOk) return false;
+    w.IconColor = wizard.WorkColor;
+    w.IconMask = wizard.WorkMask;
+    w.IconPixelFormat = w.IconColor.pixelFormat();
+    if (!gs::WriteWorkIcon(wizard.WorkColor, wizard.WorkMask, w.WorkFolder + "eitemp.ico"))
+        vcl::showException("Can not write " + w.WorkFolder + "eitemp.ico");
+    return true;
+}
+
+}  // namespace
+
+void TGlyphsmith::suiButton1Click() {
+    if (suiButton1->Tag == 1) {
+        suiButton1->Tag = 0;
+    } else {
+        CurrentFile.clear();
+        if (OpenPictureDialog1->Execute()) CurrentFile = OpenPictureDialog1->FileName;
+    }
+    if (CurrentFile.empty()) return;
+
+    std::string Ext = std::filesystem::path(CurrentFile).extension().string();
+    const std::string workBitmap = WorkFolder + "eitemp.bmp";
+    const std::string workIcon = WorkFolder + "eitemp.ico";
+
+    // Steps a to c: a picture reader writes the work bitmap file. A picture that
+    // cannot be read ends its step silently.
+    using Reader = void (*)(const std::filesystem::path&, const std::filesystem::path&);
+    std::optional<Reader> reader;
+    if (sameText(Ext, ".wmf")) reader = &gs::MetafileToBitmap;
+    else if (extIsOneOf(Ext, {".jpg", ".jpeg"})) reader = &gs::JpegToBitmap;
+    else if (sameText(Ext, ".png")) reader = &gs::PngToBitmap;
+    if (reader) {
+        try {
+            (*reader)(CurrentFile, workBitmap);
+            CurrentFile = workBitmap;
+            Ext = ".bmp";
+        } catch (...) {
+        }
+    }
+    // Step d (".gif") belongs to the GIF frame picker; until it is part of the
+    // program a GIF picture loads nothing.
+
+    // Step e: the work bitmap, prepared, through the editor wizard.
+    if (sameText(Ext, ".bmp")) {
+        try {
+            const gs::Bitmap work = gs::prepareWorkBitmap(gs::loadBitmapFile(CurrentFile));
+            gs::saveBitmapFile(work, workBitmap);
+        } catch (const std::exception& e) {
+            vcl::showException(e.what());
+            return;
+        }
+        CurrentFile = workBitmap;
+        editor::TIconEditor wizard(this);
+        wizard.SourcePath = workBitmap;
+        wizard.setActivePage(wizard.TabSheet1);
+        if (!runWizard(*this, wizard)) Ext = "no_file";
+    }
+
+    // Step f: a cursor file is split from a copy in the working folder.
+    if (sameText(Ext, ".cur")) {
+        if (gs::copyFileAtomic(CurrentFile, workIcon)) CurrentFile = workIcon;
+    }
+
+    // Step g: the icon images of an icon source, one of them taken.
+    if (extIsOneOf(Ext, {".cur", ".exe", ".ico", ".dll", ".scr", ".ocx", ".icon"})) {
+        iconlist::TListIcons list(this);
+        list.IconFiles.clear();
+        list.InfoLines.clear();
+        try {
+            gs::SplitIconFile(CurrentFile, WorkFolder, list.IconFiles, list.InfoLines);
+        } catch (const std::exception& e) {
+            vcl::showException(e.what());
+        }
+        const size_t n = list.IconFiles.size();
+        if (n >= 2) {
+            if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0 &&
+                static_cast<size_t>(list.SelIndex) < list.IconFiles.size()) {
+                gs::copyFileAtomic(list.IconFiles[static_cast<size_t>(list.SelIndex)], workIcon);
+                Ext = ".ico";
+            }
+        } else if (n == 1) {
+            gs::copyFileAtomic(list.IconFiles[0], workIcon);
+            Ext = ".ico";
+        } else {
+            vcl::ShowMessage("No icon exists in this file!");
+        }
+    }
+
+    // Step h: the work icon file becomes the current icon. A monochrome image comes
+    // with its colour from the XOR half of its mask and its mask from the AND half.
+    if (sameText(Ext, ".ico")) {
+        if (const std::optional<gs::IconHandle> icon = gs::loadIconFile(workIcon); icon && icon->valid()) {
+            gs::Bitmap color, mask;
+            gs::getIconInfo(*icon, color, mask);
+            int32_t width = 0, height = 0, bitCount = 0, dataSize = 0, dataOffset = 0;
+            gs::PixelFormat format = gs::PixelFormat::pfDevice;
+            ReadIconImageInfo(workIcon, width, height, bitCount, format, dataSize, dataOffset);
+            const gs::PixelFormat p = gs::pixelFormatOfBitCount(bitCount);
+            color.setPixelFormat(p == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit : gs::PixelFormat::pf24bit);
+            IconColor = std::move(color);
+            IconMask = std::move(mask);
+            IconPixelFormat = p;
+        }
+    }
+
+    // Step i.
+    if (Ext != "no_file") ShowPreview();
+}
+
+void TGlyphsmith::suiButton2Click() {
+    if (IconColor.empty()) {
+        vcl::ShowMessage("Please load or capture an image firstly.");
+        return;
+    }
+    {
+        editor::TIconEditor wizard(this);
+        wizard.SourcePath = WorkFolder + "icxor.bmp";
+        wizard.setActivePage(wizard.TabSheet1);
+        wizard.WorkMask = IconMask;
+        wizard.WorkColor = IconColor;
+        wizard.WorkColor.setPixelFormat(IconColor.pixelFormat() == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit
+                                                                                           : gs::PixelFormat::pf24bit);
+        wizard.WorkMask.setPixelFormat(gs::PixelFormat::pf8bit);
+        gs::alphaFromMaskUnlessClear(wizard.WorkColor, wizard.WorkMask);
+        wizard.SourceMask = wizard.WorkMask;
+        wizard.SourceColor = wizard.WorkColor;
+        wizard.DirectEdit = true;
+        runWizard(*this, wizard);
+    }
+    std::error_code ec;
+    std::filesystem::remove(WorkFolder + "icxor.bmp", ec);
+    ShowPreview();
+}
 
 void TGlyphsmith::loadCommandLineFile() {
     if (CommandLineFile.empty()) return;

@@ -1,10 +1,100 @@
 // Save Icon, its pop-up menu and the background colour of bitmap exports.
-// To be completed with the saving and export.
+//
+// The current icon, as the work icon file holds it, is written to a file the user
+// names: an icon file (a copy, or inserted in front of an existing icon file's
+// images), a PNG file with alpha, or a bitmap drawn over the background colour.
+// Every file is replaced atomically, so a failed save leaves the old file whole, and
+// a failure is told with its reason.
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/error.h"
+#include "core/file_io.h"
+#include "core/gdi/bitmap_file.h"
+#include "core/gdi/icon_image.h"
+#include "core/iconfile/import_export.h"
+#include "core/pictures/png_picture.h"
 #include "gui/app/main_window.h"
+#include "gui/iconlist/list_icons.h"
+#include "gui/vcl/message_box.h"
 
 namespace app {
 
-void TGlyphsmith::suiButton3Click() {}
+namespace {
+
+// The chosen name with its extension replaced by `ext` (added when it has none).
+std::string withExtension(const std::string& name, const char* ext) {
+    return std::filesystem::path(name).replace_extension(ext).string();
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// "Overwrite": true when the file does not exist or the user answers Yes.
+bool mayOverwrite(QWidget* owner, const std::string& target) {
+    if (!exists(target)) return true;
+    return vcl::MessageBox(owner, "File\n" + target + "\nhas existed. \nDo you want to overwrite it?", "Overwrite",
+                           vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+}
+
+}  // namespace
+
+void TGlyphsmith::suiButton3Click() {
+    const std::string workIcon = WorkFolder + "eitemp.ico";
+    if (!exists(workIcon)) return;
+    const std::optional<gs::IconHandle> exportIcon = gs::loadIconFile(workIcon);
+    int32_t width = 0, height = 0, bitCount = 0, dataSize = 0, dataOffset = 0;
+    gs::PixelFormat format = gs::PixelFormat::pfDevice;
+    ReadIconImageInfo(workIcon, width, height, bitCount, format, dataSize, dataOffset);
+    if (!SaveDialog1->Execute()) return;
+
+    const std::string chosen = SaveDialog1->FileName;
+    try {
+        switch (SaveDialog1->FilterIndex) {
+        case 1: {
+            const std::string target = withExtension(chosen, ".ico");
+            int answer = vcl::IDNO;
+            if (exists(target))
+                answer = vcl::MessageBox(this,
+                                         "Icon file\n" + target +
+                                             "\nhas existed. \nDo you want to insert the current icon or "
+                                             "overwrite?\n\n'Yes' to insert and 'No' to overwrite.",
+                                         "Insert or overwrite", vcl::MB_YESNOCANCEL | vcl::MB_ICONQUESTION);
+            if (answer == vcl::IDYES) {
+                // The insertion tells its own failures.
+                iconlist::TListIcons::InsertIntoIconFile(this, WorkFolder, workIcon, target);
+            } else if (answer == vcl::IDNO) {
+                std::string error;
+                if (!gs::copyFileAtomic(workIcon, target, &error))
+                    vcl::showException("Can not save " + target + ": " + error);
+            }
+            break;
+        }
+        case 2: {
+            const std::string target = withExtension(chosen, ".bmp");
+            if (!mayOverwrite(this, target)) break;
+            if (!exportIcon) throw gs::Error("Can not open file " + workIcon);
+            gs::saveBitmapFile(gs::iconOverBackground(*exportIcon, width, height, suiColorBox1->Selected()), target);
+            break;
+        }
+        case 3: {
+            const std::string target = withExtension(chosen, ".png");
+            if (!mayOverwrite(this, target)) break;
+            if (!exportIcon) throw gs::Error("Can not open file " + workIcon);
+            gs::IconToPng(*exportIcon, bitCount, target);
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        vcl::showException(e.what());
+    }
+}
 
 void TGlyphsmith::SaveasICON1Click() {
     SaveDialog1->FilterIndex = 1;

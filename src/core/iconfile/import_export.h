@@ -1,0 +1,34 @@
+#pragma once
+// The pictures the main window hands on: the work bitmap prepared for the editor
+// wizard from any loaded picture, and the bitmap export of an icon drawn over a
+// background colour.
+#include "core/gdi/bitmap.h"
+#include "core/gdi/colors.h"
+#include "core/gdi/icon_image.h"
+
+namespace gs {
+
+// The side a work bitmap keeps: the picture's own, at most kMaxIconSide.
+int workBitmapSide(int side);
+
+// The picture `source` as the work bitmap the editor wizard opens: pf32bit, each side
+// its own clipped to 256 (the aspect ratio is not kept), the whole picture stretched
+// onto it with area averaging. A 32-bit source lends its alpha by nearest pixel
+// (source column (Ws x x) / Wd, row (Hs x y) / Hd); any other source leaves alpha 0,
+// which the wizard reads as "no alpha channel". Empty for an empty source.
+Bitmap prepareWorkBitmap(const Bitmap& source);
+
+// Modify Icon's alpha for a 32-bit colour image: when no pixel of `color` has alpha
+// 0, each pixel takes alpha 255 minus the 8-bit `mask` at its place (a place outside
+// the mask counts as opaque), so the mask's transparent pixels become fully
+// transparent. An image with some alpha 0, or not 32-bit, is left as it is.
+// True when the alpha was given.
+bool alphaFromMaskUnlessClear(Bitmap& color, const Bitmap& mask);
+
+// The icon drawn at width x height over `background` (a colour number 0x00BBGGRR), as
+// a pf24bit picture for a bitmap file: its mask keeps the background, a 32-bit image
+// is blended with it. Throws gs::Error when the icon is not valid or the size is not
+// a picture's.
+Bitmap iconOverBackground(const IconHandle& icon, int width, int height, TColor background);
+
+}  // namespace gs
