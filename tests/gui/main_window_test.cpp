@@ -1,5 +1,8 @@
 // The main window: layout, preview, the backdrop gradient, the working folder, pages.
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { window = std::make_unique<TGlyphsmith>(); }
     fs::path icTemp() const { return tmp.path() / "ic_temp"; }
+    std::string at(const std::string& name) const { return (tmp.path() / name).string(); }
 
     guitest::ScopedTmpdir tmp;
     std::unique_ptr<TGlyphsmith> window;
@@ -355,6 +359,22 @@ TEST_F(MainWindowTest, ReadIconImageInfoOnAMissingFileSaysSoAndKeepsTheResults) 
     EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open file " + missing});
     EXPECT_EQ(std::vector<int32_t>({w, h, bits, size, offset}), std::vector<int32_t>({7, 8, 9, 10, 11}));
     EXPECT_EQ(pf, gs::PixelFormat::pf4bit);
+}
+
+TEST_F(MainWindowTest, DroppedFilesLoadTheFirstOneAfterTheDrop) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(at("one.txt"))),
+                  QUrl::fromLocalFile(QString::fromStdString(at("two.txt"))),
+                  QUrl::fromLocalFile(QString::fromStdString(at("three.txt")))});
+    app::CurrentFile = "";
+    QDragEnterEvent enter(QPoint(200, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(200, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(app::CurrentFile, "") << "the load waits until the drop has finished";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app::CurrentFile, at("one.txt"));
 }
 
 // Receives the pages the window opens instead of the desktop's browser.

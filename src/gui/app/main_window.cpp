@@ -157,7 +157,11 @@ void TGlyphsmith::connectHandlers() {
     Label2->installEventFilter(this);
 }
 
-void TGlyphsmith::onShowForm() { FormShow(); }
+// The first showing loads the command-line file once the window is on the screen, so a
+// window that the load opens (the editor wizard) appears over it rather than before it.
+void TGlyphsmith::onShowForm() {
+    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+}
 void TGlyphsmith::onCloseForm() { FormClose(); }
 
 void TGlyphsmith::FormShow() {
@@ -181,7 +185,9 @@ void TGlyphsmith::dropEvent(QDropEvent* e) {
         if (url.isLocalFile()) paths << url.toLocalFile();
     if (paths.isEmpty()) return;
     e->acceptProposedAction();
-    WMDropFiles(paths);
+    // As the drop message arrives after the drag has ended, the load runs once the
+    // drop itself is finished.
+    QMetaObject::invokeMethod(this, [this, paths] { WMDropFiles(paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace app
