@@ -45,7 +45,8 @@ INNER
 chmod +x "$work/session.sh"
 
 export TMPDIR="$work/tmp"
-xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh" "$program" "$out_dir/main_window.png" | tee "$work/log"
+# A random starting display number keeps parallel runs from picking the same one.
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" "$work/session.sh" "$program" "$out_dir/main_window.png" | tee "$work/log"
 grep -q "window 521 x 382" "$work/log" || { echo "FAIL: the window is not 521 x 382"; exit 1; }
 
 folder="$work/tmp/ic_temp"
