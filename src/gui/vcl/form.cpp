@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include <utility>
+
 #include "gui/vcl/answers.h"
 
 namespace vcl {

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
+
 namespace vcl {
 
 namespace {
