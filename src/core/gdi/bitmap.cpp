@@ -317,22 +317,20 @@ void Bitmap::setPixelFormat(PixelFormat pf) {
     const bool fromThirtyTwo = storageBits(format_) == 32;
     if (isPaletted(pf)) {
         const int bpp = storageBits(pf);
+        std::vector<RgbQuad> line(static_cast<size_t>(width_));
         bool allGrey = pf == PixelFormat::pf8bit;
-        for (int y = 0; y < height_ && allGrey; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const RgbQuad q = pixelQuad(x, y);
-                if (q.r != q.g || q.g != q.b) {
-                    allGrey = false;
-                    break;
-                }
-            }
+        for (int y = 0; y < height_ && allGrey; ++y) {
+            rowQuads(y, line.data());
+            allGrey = std::all_of(line.begin(), line.end(), [](RgbQuad q) { return q.r == q.g && q.g == q.b; });
+        }
         if (pf == PixelFormat::pf8bit && !allGrey)
             out.palette_.assign(defaultColorTable256().begin(), defaultColorTable256().end());
         Table8Mapper mapper8;
         for (int y = 0; y < height_; ++y) {
             uint8_t* row = out.scanLine(y);
+            rowQuads(y, line.data());
             for (int x = 0; x < width_; ++x) {
-                const RgbQuad q = pixelQuad(x, y);
+                const RgbQuad q = line[x];
                 unsigned index;
                 if (bpp == 8)
                     index = allGrey ? q.g : mapper8.map(q);

@@ -334,7 +334,7 @@ AxisMap mapAxis(int srcLen, int dst, int d0, int d1, bool flip, bool average) {
 }  // namespace
 
 void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode) {
-    if (src.empty() || bmp_.empty() || dest.width() == 0 || dest.height() == 0) return;
+    if (src.empty() || bmp_.empty() || dest.Right == dest.Left || dest.Bottom == dest.Top) return;
     const bool flipX = dest.Right < dest.Left, flipY = dest.Bottom < dest.Top;
     const int64_t left = std::min(dest.Left, dest.Right), top = std::min(dest.Top, dest.Bottom);
     const int64_t dw = std::abs(int64_t{dest.Right} - dest.Left), dh = std::abs(int64_t{dest.Bottom} - dest.Top);
