@@ -343,6 +343,7 @@ TEST(GdiBitmapFile, RefusesBadHeaders) {
     { auto s = base(); s.headerSize = 66; cases.push_back({"header size 66", s}); }
     { auto s = base(); s.headerSize = 8; cases.push_back({"header size 8", s}); }
     { auto s = base(); s.pixels.resize(5); cases.push_back({"rows cut short", s}); }
+    { auto s = base(); s.width = 8192; s.height = 8192; cases.push_back({"a huge picture in a tiny file", s}); }
     { auto s = base(); s.clrUsed = 0xFFFFFFFF; s.palette.clear(); s.pixels.clear(); cases.push_back({"huge colour count", s}); }
     for (const auto& c : cases) {
         EXPECT_THROW(readBitmapFile(fileBytes(c.spec)), Error) << c.what;

@@ -215,6 +215,13 @@ Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOff
         entriesRead = std::min(entriesRead, (pixOff - h.end) / entrySize);
     }
     auto table = need(r.sub(h.end, entriesRead * entrySize));
+    const bool rle = h.compression == kBiRle4 || h.compression == kBiRle8;
+    const uint64_t rowBytes = dibRowBytes(static_cast<uint64_t>(h.width), static_cast<uint64_t>(h.bits));
+    // Uncompressed rows must all be there before the picture is allocated (the last
+    // one may lack its padding).
+    if (!rle && !r.contains(pixOff, rowBytes * static_cast<uint64_t>(rows - 1) +
+                                        (static_cast<uint64_t>(h.width) * h.bits + 7) / 8))
+        notValid();
 
     Bitmap out(static_cast<int>(h.width), static_cast<int>(rows), formatFor(h));
     if (h.bits <= 8) {
@@ -227,7 +234,7 @@ Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOff
     }
 
     uint64_t end;
-    if (h.compression == kBiRle4 || h.compression == kBiRle8) {
+    if (rle) {
         if (pixOff > r.size()) notValid();
         uint64_t length = r.size() - pixOff;
         if (h.sizeImage != 0 && h.sizeImage < length) length = h.sizeImage;
@@ -235,7 +242,6 @@ Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOff
         end = pixOff + detail::decodeRle(need(r.reader(pixOff, length)), h.compression == kBiRle4, false, out);
     } else {
         readRows(r, h, pixOff, topDown, out);
-        const uint64_t rowBytes = dibRowBytes(static_cast<uint64_t>(h.width), static_cast<uint64_t>(h.bits));
         end = std::min<uint64_t>(pixOff + rowBytes * static_cast<uint64_t>(rows), r.size());
     }
     if (consumed) *consumed = static_cast<size_t>(end);
