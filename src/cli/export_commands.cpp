@@ -11,6 +11,7 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/colors.h"
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/import_export.h"
 #include "core/pictures/png_picture.h"
 
 namespace cli {
@@ -77,12 +78,8 @@ int runBmp(const Args& args) {
     if (files.size() != 2) return usageError("bmp", "bmp takes an icon file and a target");
     const auto icon = loadIcon(files[0]);
     if (!icon) return kNothingOrBadInput;
-    // The background fills the picture; the icon is drawn over it at its own size, its
-    // mask keeping the background and 32-bit images blended with it.
-    gs::Bitmap picture(icon->width, icon->height, gs::PixelFormat::pf24bit);
-    picture.fill(background);
-    gs::drawIconEx(picture, 0, 0, *icon, icon->width, icon->height);
-    gs::saveBitmapFile(picture, files[1]);
+    // The icon at its own size over the background, as Save Icon exports it.
+    gs::saveBitmapFile(gs::iconOverBackground(*icon, icon->width, icon->height, background), files[1]);
     return kDone;
 }
 

@@ -1,0 +1,249 @@
+// Load Image and Modify Icon: pictures through the editor wizard, icon sources split
+// and one image taken, bad input met with silence or the system's message.
+#include "commands_test_support.h"
+
+#include "core/gdi/bitmap_file.h"
+#include "core/gdi/icon_image.h"
+#include "gui/vcl/message_box.h"
+
+namespace commandstest {
+namespace {
+
+using gs::PixelFormat;
+
+class LoadImageTest : public CommandsTest {};
+
+// A PNG with alpha, by any letter case and by both entries, becomes the current icon
+// and the work icon file: its alpha gives the mask, "Finish" keeps 32 bits.
+TEST_F(LoadImageTest, PngWithAlphaThroughTheWizard) {
+    enum class Entry { Tag, Drop, CommandLine };
+    struct Case {
+        const char* name;
+        Entry entry;
+    };
+    for (const Case c : {Case{"pic.png", Entry::Tag}, Case{"PHOTO.PNG", Entry::Drop}, Case{"cmd.Png", Entry::CommandLine}}) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<app::TGlyphsmith>();
+        const std::string png = writePngWithAlpha(c.name);
+        vcl::ScopedModalDriver driver(finishWizard());
+        if (c.entry == Entry::Drop) {
+            window->WMDropFiles({QString::fromStdString(png), QString::fromStdString(at("other.ico"))});
+        } else if (c.entry == Entry::CommandLine) {
+            window->CommandLineFile = png;
+            window->loadCommandLineFile();
+        } else {
+            load(png);
+        }
+        EXPECT_EQ(window->suiButton1->Tag, 0);
+        EXPECT_EQ(app::CurrentFile, window->WorkFolder + "eitemp.bmp");
+        const gs::Bitmap& color = window->IconColor;
+        ASSERT_EQ(color.width(), 48);
+        ASSERT_EQ(color.height(), 48);
+        EXPECT_EQ(color.pixelFormat(), PixelFormat::pf32bit);
+        EXPECT_EQ(window->IconPixelFormat, PixelFormat::pf32bit);
+        EXPECT_EQ(color.pixelQuad(0, 0), (gs::RgbQuad{10, 30, 200, 255}));
+        EXPECT_EQ(window->IconMask.pixelQuad(0, 0).r, 0);
+        EXPECT_EQ(window->IconMask.pixelQuad(47, 47).r, 255);
+        const auto icon = gs::loadIconFile(workIcon());
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->width, 48);
+        EXPECT_EQ(icon->bitCount, 32);
+        EXPECT_FALSE(icon->mask[0]);
+        EXPECT_TRUE(icon->mask[47]);
+        EXPECT_TRUE(vt::shownMessages().empty());
+        EXPECT_TRUE(vt::shownErrors().empty());
+    }
+}
+
+TEST_F(LoadImageTest, WizardCancelledOrDialogCancelledChangesNothing) {
+    CancelCounter cancel;
+    vcl::ScopedModalDriver driver(cancel.driver());
+    load(writePngWithAlpha("pic.png"));
+    EXPECT_EQ(cancel.opened, 1);
+    EXPECT_TRUE(window->IconColor.empty());
+    EXPECT_FALSE(fs::exists(workIcon()));
+    EXPECT_EQ(app::CurrentFile, window->WorkFolder + "eitemp.bmp") << "the prepared picture";
+
+    vt::cancelFileDialog();
+    window->suiButton1Click();
+    EXPECT_EQ(app::CurrentFile, "");
+    EXPECT_EQ(cancel.opened, 1);
+}
+
+// A large bitmap is cut to 256 on each side before the wizard sees it.
+TEST_F(LoadImageTest, BitmapPreparedAtMost256) {
+    gs::Bitmap big(1000, 100, PixelFormat::pf24bit);
+    big.fill(gs::clRed);
+    gs::saveBitmapFile(big, at("BIG.BMP"));
+    int width = 0, height = 0;
+    vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+        auto& w = dynamic_cast<editor::TIconEditor&>(f);
+        width = w.SourceColor.width();
+        height = w.SourceColor.height();
+    });
+    load(at("BIG.BMP"));
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(height, 100);
+    const gs::Bitmap work = gs::loadBitmapFile(window->WorkFolder + "eitemp.bmp");
+    EXPECT_EQ(work.pixelFormat(), PixelFormat::pf32bit);
+    EXPECT_EQ(work.width(), 256);
+}
+
+// Damaged pictures end their step silently; a damaged bitmap is told in the error
+// box; a file of no known kind loads nothing. The wizard never opens.
+TEST_F(LoadImageTest, BadInputNeverOpensTheWizard) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool errorBox;
+    };
+    std::vector<uint8_t> zeroPng = iconfix::pngHeaderOnly(0, 0, 8, 6);
+    std::vector<uint8_t> hugePng = iconfix::pngHeaderOnly(100000, 100000, 8, 6);
+    const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    std::vector<uint8_t> hugeBmp = {'B', 'M'};
+    hugeBmp.resize(54, 0);
+    hugeBmp[14] = 40;
+    hugeBmp[18] = hugeBmp[19] = hugeBmp[22] = hugeBmp[23] = 0x7F;  // 32639 x 32639
+    hugeBmp[26] = 1;
+    hugeBmp[28] = 24;
+    const Case cases[] = {
+        {"a.png", junk, false},     {"zero.png", zeroPng, false}, {"huge.png", hugePng, false},
+        {"b.jpg", junk, false},     {"c.JPEG", {0xFF, 0xD8, 0xFF}, false}, {"d.wmf", junk, false},
+        {"e.bmp", junk, true},      {"huge.bmp", hugeBmp, true},  {"f.txt", junk, false},
+        {"g.gif", junk, false},
+    };
+    CancelCounter wizard;
+    vcl::ScopedModalDriver driver(wizard.driver());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::reset();
+        testsupport::writeFile(at(c.name), c.bytes);
+        load(at(c.name));
+        EXPECT_EQ(wizard.opened, 0);
+        EXPECT_TRUE(window->IconColor.empty());
+        EXPECT_TRUE(vt::shownMessages().empty());
+        EXPECT_EQ(vt::shownErrors().size(), c.errorBox ? 1u : 0u);
+    }
+}
+
+// Icon sources: one image is taken at once, of several the one picked in the list
+// window; the list's files are gone afterwards.
+TEST_F(LoadImageTest, IconSources) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, uint32_t>> images;
+        uint16_t type;
+        int pick;  // -1: the list window is cancelled; -2: it must not open
+        int side;  // of the current icon afterwards; 0: none
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {"one.ico", {{32, 0x336699}}, 1, -2, 32, 0x336699},
+        {"ONE.CUR", {{16, 0x102030}}, 2, -2, 16, 0x102030},
+        {"three.ico", {{16, 0x112233}, {32, 0x445566}, {48, 0x778899}}, 1, 1, 32, 0x445566},
+        {"THREE.ICO", {{16, 0x112233}, {32, 0x445566}, {48, 0x778899}}, 1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<app::TGlyphsmith>();
+        int listShown = 0;
+        vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+            auto& list = dynamic_cast<iconlist::TListIcons&>(f);
+            ++listShown;
+            EXPECT_EQ(list.IconFiles.size(), c.images.size());
+            if (c.pick >= 0) {
+                list.SelIndex = c.pick;
+                list.setModalResult(vcl::mrOk);
+            }
+        });
+        load(writeIcon(c.name, c.images, c.type));
+        EXPECT_EQ(listShown, c.pick == -2 ? 0 : 1);
+        EXPECT_TRUE(iconImageFiles().empty()) << "the list window deletes its files";
+        if (c.side == 0) {
+            EXPECT_TRUE(window->IconColor.empty());
+            EXPECT_FALSE(fs::exists(workIcon()));
+            continue;
+        }
+        ASSERT_EQ(window->IconColor.width(), c.side);
+        EXPECT_EQ(window->IconColor.height(), c.side);
+        EXPECT_EQ(window->IconColor.pixelFormat(), PixelFormat::pf32bit);
+        EXPECT_EQ(window->IconPixelFormat, PixelFormat::pf32bit);
+        EXPECT_EQ(window->IconColor.pixel(c.side / 2, c.side / 2), gs::RGB(c.rgb >> 16, (c.rgb >> 8) & 0xFF, c.rgb & 0xFF));
+        EXPECT_EQ(window->IconMask.width(), c.side);
+        const auto icon = gs::loadIconFile(workIcon());
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->width, c.side);
+        EXPECT_TRUE(vt::shownMessages().empty());
+    }
+}
+
+TEST_F(LoadImageTest, SourceWithoutIconsIsTold) {
+    testsupport::writeFile(at("none.exe"), {'M', 'Z', 0, 0});
+    load(at("none.exe"));
+    const auto messages = vt::shownMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "No icon exists in this file!");
+    EXPECT_TRUE(window->IconColor.empty());
+}
+
+// A monochrome image: the mask from the AND half, the colour from the XOR half, at
+// 24 bits; the depth shown is the file's.
+TEST_F(LoadImageTest, MonochromeIcon) {
+    iconfix::DibSpec s;
+    s.width = s.height = 16;
+    s.bits = 1;
+    s.palette = {0x000000, 0xFFFFFF};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            s.pixels.push_back(x < 8 ? 1 : 0);
+            s.mask.push_back(y >= 8 && x >= 8);
+        }
+    testsupport::writeFile(at("mono.ico"), iconfix::makeIconFile({iconfix::makeDib(s)}));
+    load(at("mono.ico"));
+    const gs::Bitmap& color = window->IconColor;
+    ASSERT_EQ(color.width(), 16);
+    ASSERT_EQ(color.height(), 16);
+    EXPECT_EQ(color.pixelFormat(), PixelFormat::pf24bit);
+    EXPECT_EQ(window->IconPixelFormat, PixelFormat::pf1bit);
+    EXPECT_EQ(color.pixel(2, 2), gs::clWhite);
+    EXPECT_EQ(color.pixel(12, 2), gs::clBlack);
+    ASSERT_EQ(window->IconMask.height(), 16);
+    EXPECT_EQ(window->IconMask.pixelQuad(2, 2).r, 0);
+    EXPECT_EQ(window->IconMask.pixelQuad(12, 12).r, 255);
+}
+
+TEST_F(LoadImageTest, ModifyIcon) {
+    window->suiButton2Click();
+    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Please load or capture an image firstly."});
+
+    load(writeIcon("one.ico", {{32, 0x336699}}));
+    const gs::Bitmap before = window->IconColor;
+    const auto fileBefore = testsupport::readFile(workIcon());
+    {
+        bool direct = false;
+        vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+            auto& w = dynamic_cast<editor::TIconEditor&>(f);
+            direct = w.DirectEdit;
+            EXPECT_EQ(w.SourcePath, window->WorkFolder + "icxor.bmp");
+            EXPECT_EQ(w.SourceColor.width(), 32);
+            EXPECT_EQ(w.SourceColor.pixelQuad(3, 3).reserved, 255);
+        });
+        window->suiButton2Click();  // closed with Cancel
+        EXPECT_TRUE(direct);
+    }
+    EXPECT_EQ(window->IconColor, before);
+    EXPECT_EQ(testsupport::readFile(workIcon()), fileBefore);
+    EXPECT_FALSE(fs::exists(window->WorkFolder + "icxor.bmp"));
+
+    vcl::ScopedModalDriver driver(finishWizard(2));  // 8 bits
+    window->suiButton2Click();
+    EXPECT_EQ(window->IconPixelFormat, PixelFormat::pf8bit);
+    EXPECT_EQ(window->IconColor.width(), 32);
+    const auto icon = gs::loadIconFile(workIcon());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->bitCount, 8);
+    EXPECT_FALSE(fs::exists(window->WorkFolder + "icxor.bmp"));
+}
+
+}  // namespace
+}  // namespace commandstest
