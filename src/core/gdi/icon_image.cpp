@@ -86,7 +86,9 @@ std::optional<IconHandle> decodePngIcon(std::span<const uint8_t> data) {
 
 std::optional<IconHandle> decodeDibIcon(std::span<const uint8_t> data) {
     ByteReader r(data);
-    const uint32_t headerSize = *r.u32(0);
+    const auto headerField = r.u32(0);
+    if (!headerField) return std::nullopt;
+    const uint32_t headerSize = *headerField;
     int32_t width = 0, rawHeight = 0;
     uint16_t bits = 0;
     if (headerSize == 12) {  // the old core header: 16-bit sizes
