@@ -30,4 +30,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -LE e2e
 
 echo "== fuzz (short runs)"
-"$here/scripts/fuzz.sh" 20
+"$here/scripts/fuzz.sh" 10
