@@ -21,7 +21,7 @@ if ((quick)); then exit 0; fi
 
 echo "== sanitizer build (address, undefined)"
 "$here/scripts/setup.sh" "$here/build-asan" -DGLYPHSMITH_SANITIZE=ON -DGLYPHSMITH_BENCH=OFF \
-  -DGLYPHSMITH_GUI="${GLYPHSMITH_ASAN_GUI:-ON}" -DCMAKE_BUILD_TYPE=Debug
+  -DGLYPHSMITH_GUI="${GLYPHSMITH_ASAN_GUI:-ON}"
 # Qt and the X libraries keep some allocations for the life of the process; those
 # are theirs. Our own leaks are still reported.
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
