@@ -22,7 +22,7 @@ namespace {
 
 // A DIB described field by field; masks go inside headers of 52 bytes or more,
 // after the header otherwise.
-struct DibSpec {
+struct DibLayout {
     uint32_t headerSize = 40;
     int32_t width = 1, height = 1;
     uint16_t planes = 1, bits = 24;
@@ -33,7 +33,7 @@ struct DibSpec {
     std::vector<uint8_t> pixels;
 };
 
-std::vector<uint8_t> dibBytes(const DibSpec& s) {
+std::vector<uint8_t> dibBytes(const DibLayout& s) {
     std::vector<uint8_t> v;
     put32(v, s.headerSize);
     if (s.headerSize == 12) {
@@ -68,7 +68,7 @@ std::vector<uint8_t> dibBytes(const DibSpec& s) {
     return v;
 }
 
-std::vector<uint8_t> fileBytes(const DibSpec& s) {
+std::vector<uint8_t> fileBytes(const DibLayout& s) {
     const auto dib = dibBytes(s);
     std::vector<uint8_t> v = {'B', 'M'};
     put32(v, static_cast<uint32_t>(14 + dib.size()));
@@ -175,7 +175,7 @@ TEST(GdiBitmapFile, SaveAndLoadThroughFiles) {
 }
 
 TEST(GdiBitmapFile, ReadsCoreHeaderBottomUp) {
-    DibSpec s;
+    DibLayout s;
     s.headerSize = 12;
     s.width = 3;
     s.height = 2;
@@ -191,7 +191,7 @@ TEST(GdiBitmapFile, ReadsCoreHeaderBottomUp) {
 }
 
 TEST(GdiBitmapFile, ReadsTopDownAndShortPalettes) {
-    DibSpec s;
+    DibLayout s;
     s.width = 1;
     s.height = -2;
     s.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
@@ -199,7 +199,7 @@ TEST(GdiBitmapFile, ReadsTopDownAndShortPalettes) {
     EXPECT_EQ(b.pixel(0, 0), RGB(3, 2, 1));
     EXPECT_EQ(b.pixel(0, 1), RGB(6, 5, 4));
 
-    DibSpec p;
+    DibLayout p;
     p.width = 4;
     p.height = 1;
     p.bits = 8;
@@ -212,7 +212,7 @@ TEST(GdiBitmapFile, ReadsTopDownAndShortPalettes) {
     EXPECT_EQ(b.pixel(2, 0), clBlack);
 
     // More entries than the bit count allows: the first 2^bits are taken.
-    DibSpec big;
+    DibLayout big;
     big.width = 2;
     big.bits = 1;
     big.clrUsed = 3;
@@ -226,7 +226,7 @@ TEST(GdiBitmapFile, ReadsTopDownAndShortPalettes) {
 
 TEST(GdiBitmapFile, ReadsBitFields) {
     // 32 bits, V5 header, red in the low byte and alpha in the high byte.
-    DibSpec s;
+    DibLayout s;
     s.headerSize = 124;
     s.width = 1;
     s.bits = 32;
@@ -244,7 +244,7 @@ TEST(GdiBitmapFile, ReadsBitFields) {
     EXPECT_EQ(b.pixelQuad(0, 0), (RgbQuad{0x33, 0x22, 0x11, 0}));
 
     // 16 bits 4-4-4: widened by repeating the bits, given as 24 bits.
-    DibSpec f;
+    DibLayout f;
     f.width = 2;
     f.bits = 16;
     f.compression = 3;
@@ -270,7 +270,7 @@ TEST(GdiBitmapFile, ReadsBitFields) {
 }
 
 TEST(GdiBitmapFile, ReadsRunLengthData) {
-    DibSpec s;
+    DibLayout s;
     s.width = 5;
     s.height = 3;
     s.bits = 8;
@@ -292,7 +292,7 @@ TEST(GdiBitmapFile, ReadsRunLengthData) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(b.scanLine(y)[x], expected[y][x]) << x << "," << y;
 
-    DibSpec f;
+    DibLayout f;
     f.width = 6;
     f.height = 1;
     f.bits = 4;
@@ -313,7 +313,7 @@ TEST(GdiBitmapFile, ReadsRunLengthData) {
 
 TEST(GdiBitmapFile, RefusesBadHeaders) {
     auto base = [] {
-        DibSpec s;
+        DibLayout s;
         s.width = 2;
         s.height = 2;
         s.bits = 8;
@@ -321,7 +321,7 @@ TEST(GdiBitmapFile, RefusesBadHeaders) {
         s.pixels.assign(8, 0);
         return s;
     };
-    struct Case { const char* what; DibSpec spec; };
+    struct Case { const char* what; DibLayout layout; };
     std::vector<Case> cases;
     { auto s = base(); s.planes = 0; cases.push_back({"planes 0", s}); }
     { auto s = base(); s.planes = 2; cases.push_back({"planes 2", s}); }
@@ -346,11 +346,11 @@ TEST(GdiBitmapFile, RefusesBadHeaders) {
     { auto s = base(); s.width = 8192; s.height = 8192; cases.push_back({"a huge picture in a tiny file", s}); }
     { auto s = base(); s.clrUsed = 0xFFFFFFFF; s.palette.clear(); s.pixels.clear(); cases.push_back({"huge colour count", s}); }
     for (const auto& c : cases) {
-        EXPECT_THROW(readBitmapFile(fileBytes(c.spec)), Error) << c.what;
-        EXPECT_THROW(readDib(dibBytes(c.spec)), Error) << c.what;
+        EXPECT_THROW(readBitmapFile(fileBytes(c.layout)), Error) << c.what;
+        EXPECT_THROW(readDib(dibBytes(c.layout)), Error) << c.what;
     }
     try {
-        readBitmapFile(fileBytes(cases[0].spec));
+        readBitmapFile(fileBytes(cases[0].layout));
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Bitmap image is not valid");
     }
@@ -362,7 +362,7 @@ TEST(GdiBitmapFile, RefusesBadHeaders) {
 
 TEST(GdiBitmapFile, RowDataBoundaries) {
     // 24 bits, 1 x 2: rows of 4 bytes, 3 of them pixel bytes.
-    DibSpec s;
+    DibLayout s;
     s.width = 1;
     s.height = 2;
     s.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
@@ -385,7 +385,7 @@ TEST(GdiBitmapFile, RowDataBoundaries) {
 
 TEST(GdiBitmapFile, ReadsIconImageRows) {
     // An icon image: the header counts colour and mask rows; the mask follows the colour rows.
-    DibSpec s;
+    DibLayout s;
     s.width = 2;
     s.height = 4;
     s.bits = 4;

@@ -48,7 +48,7 @@ inline std::vector<uint8_t> pngHeaderOnly(uint32_t w, uint32_t h, int depth, int
     return out;
 }
 
-struct PngSpec {
+struct PngLayout {
     uint32_t width = 1, height = 1;
     int depth = 8;
     int colorType = 6;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
@@ -68,7 +68,7 @@ inline int pngChannels(int colorType) {
 }
 
 // Rows of the pixels in [x0 step dx, y0 step dy], each with filter byte 0.
-inline void pngPassRows(const PngSpec& s, uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy, std::vector<uint8_t>& raw) {
+inline void pngPassRows(const PngLayout& s, uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy, std::vector<uint8_t>& raw) {
     const int ch = pngChannels(s.colorType);
     for (uint32_t y = y0; y < s.height; y += dy) {
         if (x0 >= s.width) return;
@@ -98,7 +98,7 @@ inline void pngPassRows(const PngSpec& s, uint32_t x0, uint32_t y0, uint32_t dx,
     }
 }
 
-inline std::vector<uint8_t> makePng(const PngSpec& s) {
+inline std::vector<uint8_t> makePng(const PngLayout& s) {
     std::vector<uint8_t> raw;
     if (s.interlace) {
         static const uint32_t pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
@@ -123,7 +123,7 @@ inline std::vector<uint8_t> makePng(const PngSpec& s) {
 
 // A DIB as stored in an icon file: 40-byte header with the doubled height, colour
 // table, colour rows and mask rows, both bottom row first.
-struct DibSpec {
+struct DibLayout {
     int width = 1, height = 1;
     int bits = 32;
     std::vector<uint32_t> palette;  // 0x00RRGGBB
@@ -133,7 +133,7 @@ struct DibSpec {
     uint16_t planes = 1;
 };
 
-inline std::vector<uint8_t> makeDib(const DibSpec& s) {
+inline std::vector<uint8_t> makeDib(const DibLayout& s) {
     std::vector<uint8_t> out;
     const size_t colorRow = ((static_cast<size_t>(s.width) * s.bits + 31) / 32) * 4;
     const size_t maskRow = ((static_cast<size_t>(s.width) + 31) / 32) * 4;
@@ -199,7 +199,7 @@ inline std::vector<uint8_t> makeIconFile(const std::vector<std::vector<uint8_t>>
 // A uniform DIB icon image of w x h at `bits` (an opaque colour; indices 0 for
 // paletted depths with a black/white table).
 inline std::vector<uint8_t> plainDib(int w, int h, int bits, uint32_t value = 0) {
-    DibSpec s;
+    DibLayout s;
     s.width = w;
     s.height = h;
     s.bits = bits;

@@ -9,7 +9,7 @@ namespace {
 using gs::Bitmap;
 using gs::PixelFormat;
 using gs::RgbQuad;
-using iconfix::DibSpec;
+using iconfix::DibLayout;
 using iconfix::makeDib;
 using iconfix::makeIconFile;
 
@@ -136,16 +136,16 @@ TEST(IconImage, CreateAndTakeApart) {
 
 struct DecodeCase {
     const char* name;
-    DibSpec spec;
+    DibLayout layout;
     std::vector<RgbQuad> color;  // expected colour image, top row first
     std::vector<bool> mask;
     bool hasAlpha = false;
     bool monochrome = false;
 };
 
-DibSpec dib(int w, int h, int bits, std::vector<uint32_t> palette, std::vector<uint32_t> pixels, std::vector<bool> mask,
+DibLayout dib(int w, int h, int bits, std::vector<uint32_t> palette, std::vector<uint32_t> pixels, std::vector<bool> mask,
             bool withMask = true) {
-    DibSpec s;
+    DibLayout s;
     s.width = w;
     s.height = h;
     s.bits = bits;
@@ -184,11 +184,11 @@ std::vector<DecodeCase> decodeCases() {
 TEST(IconImage, DecodesDibsOfEveryDepth) {
     for (const auto& c : decodeCases()) {
         SCOPED_TRACE(c.name);
-        auto icon = gs::decodeIconImage(makeDib(c.spec));
+        auto icon = gs::decodeIconImage(makeDib(c.layout));
         ASSERT_TRUE(icon);
-        EXPECT_EQ(icon->width, c.spec.width);
-        EXPECT_EQ(icon->height, c.spec.height);
-        EXPECT_EQ(icon->bitCount, c.spec.bits);
+        EXPECT_EQ(icon->width, c.layout.width);
+        EXPECT_EQ(icon->height, c.layout.height);
+        EXPECT_EQ(icon->bitCount, c.layout.bits);
         EXPECT_EQ(colorQuads(*icon), c.color);
         EXPECT_EQ(icon->mask, c.mask);
         EXPECT_EQ(icon->hasAlpha, c.hasAlpha);
@@ -217,7 +217,7 @@ TEST(IconImage, RefusesBrokenDibs) {
 }
 
 TEST(IconImage, DecodesPngImages) {
-    iconfix::PngSpec s;
+    iconfix::PngLayout s;
     s.width = 2;
     s.samples = {10, 20, 30, 0, 40, 50, 60, 128};
     auto icon = gs::decodeIconImage(iconfix::makePng(s));
@@ -241,7 +241,7 @@ TEST(IconImage, LoadTakesFirstSizeAtDepthNearest32) {
     auto plain = [](int w, int bits, uint32_t v = 0) { return iconfix::plainDib(w, w, bits, v); };
     auto brokenRows = plain(16, 32, 0xFF00FF00);
     brokenRows.resize(60);  // the header is sound, the rows are missing
-    iconfix::PngSpec png;
+    iconfix::PngLayout png;
     png.width = png.height = 16;
     png.samples.assign(16 * 16 * 4, 200);
 

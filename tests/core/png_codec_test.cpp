@@ -8,7 +8,7 @@ namespace {
 
 using gs::RgbQuad;
 using iconfix::makePng;
-using iconfix::PngSpec;
+using iconfix::PngLayout;
 
 std::vector<RgbQuad> quads(const gs::Bitmap& b) {
     std::vector<RgbQuad> out;
@@ -19,12 +19,12 @@ std::vector<RgbQuad> quads(const gs::Bitmap& b) {
 
 struct DecodeCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<RgbQuad> expected;  // B, G, R, A, top row first
 };
 
-PngSpec spec(uint32_t w, uint32_t h, int depth, int type, std::vector<uint32_t> samples) {
-    PngSpec s;
+PngLayout layout(uint32_t w, uint32_t h, int depth, int type, std::vector<uint32_t> samples) {
+    PngLayout s;
     s.width = w;
     s.height = h;
     s.depth = depth;
@@ -35,23 +35,23 @@ PngSpec spec(uint32_t w, uint32_t h, int depth, int type, std::vector<uint32_t> 
 
 std::vector<DecodeCase> decodeCases() {
     std::vector<DecodeCase> cases;
-    cases.push_back({"grey1", spec(2, 1, 1, 0, {0, 1}), {{0, 0, 0, 255}, {255, 255, 255, 255}}});
-    cases.push_back({"grey2", spec(4, 1, 2, 0, {0, 1, 2, 3}),
+    cases.push_back({"grey1", layout(2, 1, 1, 0, {0, 1}), {{0, 0, 0, 255}, {255, 255, 255, 255}}});
+    cases.push_back({"grey2", layout(4, 1, 2, 0, {0, 1, 2, 3}),
                      {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}});
-    cases.push_back({"grey16", spec(2, 1, 16, 0, {0xFFFF, 0}), {{255, 255, 255, 255}, {0, 0, 0, 255}}});
-    cases.push_back({"greyAlpha8", spec(1, 1, 8, 4, {100, 50}), {{100, 100, 100, 50}}});
+    cases.push_back({"grey16", layout(2, 1, 16, 0, {0xFFFF, 0}), {{255, 255, 255, 255}, {0, 0, 0, 255}}});
+    cases.push_back({"greyAlpha8", layout(1, 1, 8, 4, {100, 50}), {{100, 100, 100, 50}}});
     {
-        auto s = spec(2, 1, 8, 2, {10, 20, 30, 40, 50, 60});
+        auto s = layout(2, 1, 8, 2, {10, 20, 30, 40, 50, 60});
         s.trns = {0, 40, 0, 50, 0, 60};  // the colour (40, 50, 60) is transparent
         cases.push_back({"rgb8Trns", s, {{30, 20, 10, 255}, {60, 50, 40, 0}}});
     }
     {
-        auto s = spec(3, 1, 4, 3, {0, 1, 2});
+        auto s = layout(3, 1, 4, 3, {0, 1, 2});
         s.plte = {255, 0, 0, 0, 255, 0, 0, 0, 255};
         s.trns = {0, 128};  // entries past the tRNS data are opaque
         cases.push_back({"palette4Trns", s, {{0, 0, 255, 0}, {0, 255, 0, 128}, {255, 0, 0, 255}}});
     }
-    cases.push_back({"rgba16", spec(1, 1, 16, 6, {0x1234, 0xFFFF, 0, 0x7F80}), {{0, 255, 18, 127}}});
+    cases.push_back({"rgba16", layout(1, 1, 16, 6, {0x1234, 0xFFFF, 0, 0x7F80}), {{0, 255, 18, 127}}});
     {
         std::vector<uint32_t> samples;
         std::vector<RgbQuad> expected;
@@ -61,7 +61,7 @@ std::vector<DecodeCase> decodeCases() {
                 expected.push_back({100, static_cast<uint8_t>(y * 10), static_cast<uint8_t>(x * 10),
                                     static_cast<uint8_t>(200 + x + 3 * y)});
             }
-        auto s = spec(3, 3, 8, 6, samples);
+        auto s = layout(3, 3, 8, 6, samples);
         s.interlace = true;
         cases.push_back({"rgba8Interlaced3x3", s, expected});
     }
@@ -72,16 +72,16 @@ TEST(PngCodec, DecodesEveryColourTypeToStraightBgra) {
     for (const auto& c : decodeCases()) {
         SCOPED_TRACE(c.name);
         gs::PngInfo info;
-        auto bmp = gs::decodePng(makePng(c.spec), &info);
+        auto bmp = gs::decodePng(makePng(c.layout), &info);
         ASSERT_TRUE(bmp);
         EXPECT_EQ(bmp->pixelFormat(), gs::PixelFormat::pf32bit);
-        EXPECT_EQ(bmp->width(), static_cast<int>(c.spec.width));
-        EXPECT_EQ(bmp->height(), static_cast<int>(c.spec.height));
+        EXPECT_EQ(bmp->width(), static_cast<int>(c.layout.width));
+        EXPECT_EQ(bmp->height(), static_cast<int>(c.layout.height));
         EXPECT_EQ(quads(*bmp), c.expected);
-        EXPECT_EQ(info.bitDepth, c.spec.depth);
-        EXPECT_EQ(info.colorType, c.spec.colorType);
-        EXPECT_EQ(info.channels, iconfix::pngChannels(c.spec.colorType));
-        EXPECT_EQ(info.hasTrns, !c.spec.trns.empty());
+        EXPECT_EQ(info.bitDepth, c.layout.depth);
+        EXPECT_EQ(info.colorType, c.layout.colorType);
+        EXPECT_EQ(info.channels, iconfix::pngChannels(c.layout.colorType));
+        EXPECT_EQ(info.hasTrns, !c.layout.trns.empty());
     }
 }
 
@@ -128,7 +128,7 @@ TEST(PngCodec, RefusesPicturesOverTheLimits) {
 }
 
 TEST(PngCodec, DamagedDataNeverCrashes) {
-    auto s = decodeCases().back().spec;
+    auto s = decodeCases().back().layout;
     const auto good = makePng(s);
     const size_t iend = good.size() - 12;  // IEND is the last 12 bytes
     for (size_t n = 0; n < good.size(); ++n) {

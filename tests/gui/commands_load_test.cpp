@@ -189,7 +189,7 @@ TEST_F(LoadImageTest, SourceWithoutIconsIsTold) {
 // A monochrome image: the mask from the AND half, the colour from the XOR half, at
 // 24 bits; the depth shown is the file's.
 TEST_F(LoadImageTest, MonochromeIcon) {
-    iconfix::DibSpec s;
+    iconfix::DibLayout s;
     s.width = s.height = 16;
     s.bits = 1;
     s.palette = {0x000000, 0xFFFFFF};

@@ -16,7 +16,7 @@ protected:
     // left column transparent (and black, as transparent pixels are).
     void SetUp() override {
         CommandsTest::SetUp();
-        iconfix::DibSpec s;
+        iconfix::DibLayout s;
         s.width = s.height = 8;
         s.bits = 24;
         for (int y = 0; y < 8; ++y)

@@ -64,7 +64,7 @@ protected:
     // 48 x 48 RGBA: the left half opaque (red 200, green 30, blue 10), the right half
     // fully transparent.
     std::string writePngWithAlpha(const std::string& name) {
-        iconfix::PngSpec s;
+        iconfix::PngLayout s;
         s.width = s.height = 48;
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x)
