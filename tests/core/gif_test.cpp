@@ -13,20 +13,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::haveMagick;
+using testsupport::runCommand;
 using Bytes = std::vector<uint8_t>;
-
-bool haveMagick() { return std::system("convert -version > /dev/null 2>&1") == 0; }
-
-Bytes runCommand(const std::string& cmd) {
-    Bytes out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-    ::pclose(p);
-    return out;
-}
 
 // Every frame against ImageMagick's coalesced frames, RGBA; colour is not compared
 // where both say fully transparent.

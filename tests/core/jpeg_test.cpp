@@ -16,20 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool haveMagick() { return std::system("convert -version > /dev/null 2>&1") == 0; }
-
-// The output of a shell command.
-std::vector<uint8_t> runCommand(const std::string& cmd) {
-    std::vector<uint8_t> out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-    ::pclose(p);
-    return out;
-}
+using testsupport::haveMagick;
+using testsupport::runCommand;
 
 struct Rgb {
     int width = 0, height = 0;

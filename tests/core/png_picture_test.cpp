@@ -16,6 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::haveMagick;
+using testsupport::runCommand;
 using gs::Bitmap;
 using gs::PixelFormat;
 using Bytes = std::vector<uint8_t>;
@@ -143,19 +145,6 @@ TEST(PngToBitmap, DamagedAndOversizedPicturesAreRefused) {
     EXPECT_THROW(gs::PngToBitmap(dir / "cut.png", dir / "out.bmp"), gs::Error);
     EXPECT_THROW(gs::PngToBitmap(dir / "absent.png", dir / "out.bmp"), gs::Error);
     EXPECT_FALSE(fs::exists(dir / "out.bmp"));
-}
-
-bool haveMagick() { return std::system("convert -version > /dev/null 2>&1") == 0; }
-
-Bytes runCommand(const std::string& cmd) {
-    Bytes out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-    ::pclose(p);
-    return out;
 }
 
 // Corpus PNGs against ImageMagick: alpha pictures pixel for pixel, the others over

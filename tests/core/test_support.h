@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the core tests: scratch folders and small file utilities.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +51,21 @@ inline void writeFile(const std::filesystem::path& p, const std::vector<uint8_t>
 // Little-endian writers for building fixtures in code.
 inline void put16(std::vector<uint8_t>& v, uint16_t x) { v.push_back(x & 0xFF); v.push_back(x >> 8); }
 inline void put32(std::vector<uint8_t>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF); }
+
+// ImageMagick serves as the independent reader in comparisons; tests skip without it.
+inline bool haveMagick() { return std::system("convert -version > /dev/null 2>&1") == 0; }
+
+// What a shell command writes to its standard output.
+inline std::vector<uint8_t> runCommand(const std::string& cmd) {
+    std::vector<uint8_t> out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
+    ::pclose(p);
+    return out;
+}
 
 inline std::filesystem::path corpusDir() { return GLYPHSMITH_CORPUS_DIR; }
 
