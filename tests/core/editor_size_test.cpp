@@ -221,9 +221,9 @@ TEST(EditorSizePreview, StretchedOrPlacedOverTheCanvasColour) {
 TEST(EditorSizeControls, ListTextAndPanLimits) {
     EXPECT_EQ(sizeText(40, 40), "40x40");
     EXPECT_EQ(sizeText(48, 32), "48x32");
-    EXPECT_EQ(filterSizeText("32x32"), "3232");  // 'x' is code 120
-    EXPECT_EQ(filterSizeText("a"), "");
-    EXPECT_EQ(filterSizeText("<=>16"), "<16");    // '<' is 60 and stays, '=' and '>' go
+    for (char32_t kept : {U'0', U'9', U'<', U'\b'}) EXPECT_TRUE(sizeKeyAccepted(kept)) << int(kept);
+    // 'x' is code 120; U+0130 must not pass as the digit its low byte would make.
+    for (char32_t dropped : {U'x', U'a', U'=', U'>', char32_t(0x130)}) EXPECT_FALSE(sizeKeyAccepted(dropped)) << int(dropped);
     EXPECT_EQ(sizeListIndex("48x48"), 2);
     EXPECT_EQ(sizeListIndex("3232"), -1);
     EXPECT_EQ(kSizeListSides[sizeListIndex("256x256")], 256);

@@ -1,6 +1,8 @@
 // The editor wizard's frame: the brush shapes, the background pattern chooser, the
 // keyboard cursor, the resize timer and the removal of stale snapshots.
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,32 @@ TEST_F(EditorFrameWindowTest, StaleSnapshotsGoBeforeShowing) {
     for (const auto& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
     for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
     EXPECT_TRUE(fs::exists(prefix)) << "the picture itself stays";
+}
+
+// The window may be made smaller than it starts: the pages keep the room they need and
+// scroll, and the pixel editing page shrinks its own scrolling edit view first.
+TEST_F(EditorFrameWindowTest, SmallerWindowScrollsThePages) {
+    EXPECT_LT(w->minimumWidth(), 541);
+    EXPECT_LT(w->minimumHeight(), 528);
+    const auto shrink = [&](QSize to) {
+        const QSize old = w->size();
+        w->resize(to);
+        QResizeEvent ev(to, old);
+        QApplication::sendEvent(w.get(), &ev);
+    };
+    shrink(QSize(320, 260));
+    EXPECT_EQ(w->size(), QSize(320, 260));
+    EXPECT_EQ(w->PageScroll->size(), QSize(320, 260 - 22));
+    EXPECT_EQ(w->TabSheet1->size(), QSize(541, 506)) << "the size page keeps its room and scrolls";
+    EXPECT_EQ(w->BitBtn1->mapTo(w->TabSheet1, QPoint(0, 0)).y() + w->BitBtn1->height() <= 506, true);
+
+    w->BitBtn1Click();
+    w->BitBtn2Click();
+    ASSERT_EQ(w->ActivePage(), w->TabSheet4);
+    EXPECT_LT(w->TabSheet4->height(), 506) << "the edit view scrolls on its own";
+    EXPECT_LT(w->ScrollBox1->height(), 260);
+    EXPECT_GT(w->ScrollBox1->height(), 0);
+
+    shrink(QSize(541, 528));
+    EXPECT_EQ(w->TabSheet4->size(), QSize(541, 506)) << "back at the start size nothing scrolls";
 }

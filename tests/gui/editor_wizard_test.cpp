@@ -1,6 +1,8 @@
 // The editor wizard driven through its pages as the main window opens it: a picture
 // file, "Begin", the size page, the transparency page (or not), the pixel editing
 // page, the colour depth page and "Finish" or Cancel.
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -218,4 +220,37 @@ TEST_F(EditorWizardTest, DepthPagePaletteEditing) {
     ASSERT_EQ(w.WorkColor.pixelFormat(), gs::PixelFormat::pf1bit);
     ASSERT_EQ(w.WorkColor.palette().size(), 2u);
     EXPECT_EQ(w.WorkColor.palette()[0], (gs::RgbQuad{0, 255, 0, 0}));
+}
+
+// Typing into the size box drops only the typed key above code 60: the "x" already in
+// the text stays, and a text that names an entry selects it.
+TEST_F(EditorWizardTest, SizeBoxFiltersOnlyTypedKeys) {
+    gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
+    picture.fill(gs::RGB(0, 128, 255));
+    gs::setAllAlpha(picture, 0);
+    open(picture);
+    QLineEdit* box = wizard->ComboBox1->lineEdit();
+    ASSERT_EQ(box->text(), "48x32");
+    box->end(false);
+    const auto key = [&](Qt::Key k, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &press);
+    };
+    key(Qt::Key_Backspace, QString());
+    EXPECT_EQ(box->text(), "48x3");
+    key(Qt::Key_A, QStringLiteral("a"));
+    key(Qt::Key_X, QStringLiteral("x"));
+    EXPECT_EQ(box->text(), "48x3") << "letters are dropped as they are typed";
+    key(Qt::Key_8, QStringLiteral("8"));
+    EXPECT_EQ(box->text(), "48x38");
+    EXPECT_EQ(wizard->TrackBar1->value(), 48);
+    EXPECT_EQ(wizard->TrackBar2->value(), 32) << "a text that names no entry changes nothing";
+
+    key(Qt::Key_Backspace, QString());
+    key(Qt::Key_Backspace, QString());
+    key(Qt::Key_4, QStringLiteral("4"));
+    key(Qt::Key_8, QStringLiteral("8"));
+    EXPECT_EQ(wizard->TrackBar1->value(), 48);
+    EXPECT_EQ(wizard->TrackBar2->value(), 48) << "\"48x48\" selects its entry";
+    EXPECT_EQ(wizard->ComboBox1->currentIndex(), 2);
 }

@@ -7,13 +7,6 @@ namespace gs {
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
-std::string filterSizeText(std::string_view typed) {
-    std::string out;
-    for (char c : typed)
-        if (sizeKeyAccepted(c)) out += c;
-    return out;
-}
-
 int sizeListIndex(std::string_view text) {
     for (int i = 0; i < static_cast<int>(std::size(kSizeListEntries)); ++i)
         if (kSizeListEntries[i] == text) return i;

@@ -13,10 +13,9 @@ inline constexpr int kSizeListSides[] = {16, 32, 48, 64, 128, 256};
 
 // The size as the list shows it: "40x40", "48x32".
 std::string sizeText(int width, int height);
-// Typed text with every character whose code is above 60 removed (letters, "x").
-std::string filterSizeText(std::string_view typed);
-// Whether one typed character is kept.
-constexpr bool sizeKeyAccepted(char c) { return static_cast<unsigned char>(c) <= 60; }
+// Whether one typed character is kept: the size box drops each typed character whose
+// code is above 60 (letters, "x") as it is typed; text already there is left alone.
+constexpr bool sizeKeyAccepted(char32_t code) { return code <= 60; }
 // The index of the list entry `text` names exactly, or -1.
 int sizeListIndex(std::string_view text);
 

@@ -5,12 +5,16 @@
 
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QShortcut>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "core/editor/mask.h"
+#include "core/editor/size_controls.h"
 #include "core/gdi/icon_image.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/vcl/screen.h"
@@ -25,6 +29,12 @@ constexpr int kClientWidth = 541;
 constexpr int kClientHeight = 528;
 constexpr int kStatusHeight = 22;
 constexpr int kSnapshotNumbers = 1024;
+// The window may be made much smaller than it starts; the pages then scroll.
+constexpr int kMinClientWidth = 200;
+constexpr int kMinClientHeight = 120;
+// The pixel editing page's edit view scrolls on its own, so that page only needs room
+// for its bottom panel and a strip of the view.
+constexpr int kEditPageMinHeight = 132 + 60;
 
 struct PageTexts {
     const char* title;
@@ -87,7 +97,7 @@ TIconEditor::TIconEditor(QWidget* owner) : vcl::TForm(owner) {
     connectDepthPage();
     connectEditPage();
 
-    setMinimumSize(kClientWidth, kClientHeight);
+    setMinimumSize(kMinClientWidth, kMinClientHeight);
     setClientSize(kClientWidth, kClientHeight, false);
     layoutFrame();
     centerOnScreen();
@@ -99,6 +109,10 @@ TIconEditor::~TIconEditor() {
 }
 
 void TIconEditor::createFrame() {
+    PageScroll = new QScrollArea(this);
+    PageScroll->setObjectName(QStringLiteral("PageScroll"));
+    PageScroll->setFrameShape(QFrame::NoFrame);
+    PageScroll->setWidgetResizable(false);
     PageControl1 = new QStackedWidget(this);
     TabSheet1 = new QWidget(PageControl1);
     TabSheet2 = new QWidget(PageControl1);
@@ -110,6 +124,7 @@ void TIconEditor::createFrame() {
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     // The tabs are hidden: pages change only through the buttons.
     for (QWidget* page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4}) PageControl1->addWidget(page);
+    PageScroll->setWidget(PageControl1);
     EditReturnPage = TabSheet1;
 
     StatusBar1 = new QLabel(this);
@@ -165,7 +180,17 @@ void TIconEditor::connectFrame() {
 
 void TIconEditor::layoutFrame() {
     const int w = width(), h = height();
-    PageControl1->setGeometry(0, 0, w, h - kStatusHeight);
+    PageScroll->setGeometry(0, 0, w, h - kStatusHeight);
+    // The pages keep the room they need; where the window gives less, they scroll.
+    const QSize need = pageMinimumSize(ActivePage());
+    const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
+    QSize room(w, h - kStatusHeight);
+    bool across = room.width() < need.width(), down = room.height() < need.height();
+    if (across) room.rheight() -= bar;
+    if (down) room.rwidth() -= bar;
+    if (!across && room.width() < need.width()) room.rheight() -= bar;
+    if (!down && room.height() < need.height()) room.rwidth() -= bar;
+    PageControl1->resize(std::max(room.width(), need.width()), std::max(room.height(), need.height()));
     const int chooserLeft = w - 6 * 19 - 4;
     const int labelWidth = LabelBackground->fontMetrics().horizontalAdvance(LabelBackground->text()) + 8;
     StatusBar1->setGeometry(0, h - kStatusHeight, chooserLeft - labelWidth - 6, kStatusHeight);
@@ -177,6 +202,11 @@ void TIconEditor::layoutFrame() {
     layoutTransPage();
     layoutDepthPage();
     layoutEditPage();
+}
+
+QSize TIconEditor::pageMinimumSize(const QWidget* page) const {
+    const int pageHeight = kClientHeight - kStatusHeight;
+    return {kClientWidth, page == TabSheet4 ? kEditPageMinHeight : pageHeight};
 }
 
 QWidget* TIconEditor::ActivePage() const { return PageControl1->currentWidget(); }
@@ -197,8 +227,7 @@ void TIconEditor::pageShown(QWidget* page) {
     if (page == TabSheet4) t = {"Edit Icon", "Edit icon."};
     setWindowTitle(QString::fromLatin1(t.title));
     setStatusText(QString::fromLatin1(t.status));
-    if (page == TabSheet1) layoutSizePage();
-    if (page == TabSheet3) layoutDepthPage();
+    layoutFrame();  // the pages need different room
     if (page == TabSheet4) enterEditPage();
 }
 
@@ -269,6 +298,13 @@ bool TIconEditor::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     if (watched == Label2 && e->type() == QEvent::MouseButtonPress) Shape2MouseDown();
+    if (ComboBox1 && watched == ComboBox1->lineEdit() && e->type() == QEvent::KeyPress) {
+        // The size box drops a typed character above code 60; editing keys and
+        // shortcuts (no text, or control characters) pass.
+        const QString typed = static_cast<QKeyEvent*>(e)->text();
+        if (typed.size() == 1 && typed[0].unicode() >= 32 && !gs::sizeKeyAccepted(typed[0].unicode()))
+            return true;
+    }
     return vcl::TForm::eventFilter(watched, e);
 }
 

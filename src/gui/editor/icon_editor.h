@@ -87,6 +87,7 @@ public:
     QWidget* EditReturnPage = nullptr;
 
     // ---- Frame ----
+    QScrollArea* PageScroll;  // holds the pages; they scroll in a window smaller than they need
     QStackedWidget* PageControl1;
     QWidget* TabSheet1;  // size
     QWidget* TabSheet2;  // transparency
@@ -264,6 +265,7 @@ private:
     void drawBrushSwatch();
     void presetDepth();
     QSize editClientSize() const;
+    QSize pageMinimumSize(const QWidget* page) const;
 
     bool shownOnce_ = false;
     QPoint dragStart_;             // size page: where the last press on the preview was

@@ -91,12 +91,14 @@ void TIconEditor::connectSizePage() {
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
     connect(TrackBar2, &QSlider::valueChanged, this, [this] { TrackBar2Change(); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    // Characters above code 60 (letters, "x") are dropped as they are typed (the key
+    // filter in eventFilter); the rest of the text stays as it is, so deleting from
+    // "128x1288" leaves "128x128", which selects that entry.
+    ComboBox1->lineEdit()->installEventFilter(this);
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
-        // Characters above code 60 (letters, "x") are dropped as they are typed.
-        const std::string kept = gs::filterSizeText(typed.toStdString());
-        if (kept != typed.toStdString()) ComboBox1->lineEdit()->setText(QString::fromStdString(kept));
-        if (gs::sizeListIndex(kept) >= 0) {
-            ComboBox1->setCurrentIndex(gs::sizeListIndex(kept));
+        const int i = gs::sizeListIndex(typed.toStdString());
+        if (i >= 0) {
+            ComboBox1->setCurrentIndex(i);
             ComboBox1Change();
         }
     });
