@@ -21,7 +21,7 @@ void setScreenCursor(TCursor cursor) {
         overridden = false;
         return;
     }
-    const QCursor shape(Qt::DragMoveCursor);
+    const QCursor shape(cursor == TCursor::crCross ? Qt::CrossCursor : Qt::DragMoveCursor);
     if (overridden) {
         QGuiApplication::changeOverrideCursor(shape);
     } else {

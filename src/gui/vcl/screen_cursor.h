@@ -3,7 +3,7 @@
 // program that overrides the cursors of single windows while it is not crDefault.
 namespace vcl {
 
-enum class TCursor { crDefault, crDrag };
+enum class TCursor { crDefault, crDrag, crCross };
 
 TCursor screenCursor();
 // Sets the screen cursor; setting the one in force changes nothing.
