@@ -25,6 +25,7 @@
 #include "core/pictures/wmf.h"
 #include "gui/app/main_window.h"
 #include "gui/editor/icon_editor.h"
+#include "gui/gifpicker/gif_loader.h"
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/message_box.h"
 
@@ -85,8 +86,12 @@ void TGlyphsmith::suiButton1Click() {
         } catch (...) {
         }
     }
-    // Step d (".gif") belongs to the GIF frame picker; until it is part of the
-    // program a GIF picture loads nothing.
+    // Step d: the frame of a GIF picture chosen in the frame picker. A file that is
+    // not a readable GIF ends the step silently.
+    if (sameText(Ext, ".gif") && gifpicker::takeGifFrame(this, CurrentFile, workBitmap)) {
+        CurrentFile = workBitmap;
+        Ext = ".bmp";
+    }
 
     // Step e: the work bitmap, prepared, through the editor wizard.
     if (sameText(Ext, ".bmp")) {
