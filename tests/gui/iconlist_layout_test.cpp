@@ -18,9 +18,10 @@ constexpr gs::TColor kSplitFrame = 81056;  // " " x 2533
 constexpr gs::TColor kWhite = gs::clWhite;
 
 // Text is drawn in black (grey where smoothed); frames and thumbnails here are coloured.
-bool anyTextPixel(const gs::Bitmap& bmp, const gs::TRect& r) {
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) {
+bool anyTextPixel(iconlist::TListIcons& list, const gs::TRect& r) {
+    const gs::Bitmap bmp = list.drawArea(r);
+    for (int y = 0; y < bmp.height(); ++y)
+        for (int x = 0; x < bmp.width(); ++x) {
             const gs::TColor c = bmp.pixel(x, y);
             if (gs::GetRValue(c) == gs::GetGValue(c) && gs::GetGValue(c) == gs::GetBValue(c) && gs::GetRValue(c) < 160)
                 return true;
@@ -31,7 +32,7 @@ bool anyTextPixel(const gs::Bitmap& bmp, const gs::TRect& r) {
 TEST_F(IconListTest, WindowAndControls) {
     EXPECT_EQ(list->windowTitle(), "Extract Icons");
     EXPECT_EQ(list->size(), QSize(599, 440));
-    EXPECT_EQ(list->minimumWidth(), 568) << "room for the group and the three buttons";
+    EXPECT_EQ(list->minimumWidth(), 392) << "room for the group and the three buttons stacked";
     EXPECT_EQ(list->Panel1->height(), 100);
     EXPECT_EQ(list->GroupBox1->title(), "Resort Icons");
     EXPECT_EQ(list->ProgressBar1->height(), 4);
@@ -63,9 +64,7 @@ TEST_F(IconListTest, LayoutOfThumbnailsFramesAndCaptions) {
     list->BitBtn6Click();
 
     EXPECT_EQ(iconlist::ColCount, 4);
-    EXPECT_EQ(list->Image1->size(), QSize(576, 376));
-    EXPECT_EQ(list->Image1->Bitmap().width(), 576);
-    EXPECT_EQ(list->Image1->Bitmap().height(), 376);
+    EXPECT_EQ(list->Image1->size(), QSize(576, 376)) << "the picture's size";
     EXPECT_EQ(list->ProgressBar1->maximum(), 4);
     EXPECT_EQ(list->ProgressBar1->value(), 3) << "one step short of full";
     EXPECT_EQ(iconlist::SelFrame, gs::kNoSelectionFrame) << "the relayout draws no selection";
@@ -91,8 +90,8 @@ TEST_F(IconListTest, LayoutOfThumbnailsFramesAndCaptions) {
     for (const Probe& p : probes) EXPECT_EQ(px(p.x, p.y), p.color) << p.what << " at " << p.x << "," << p.y;
 
     // The caption stands in a white box at the bottom of the cell, over the thumbnail.
-    EXPECT_TRUE(anyTextPixel(list->Image1->Bitmap(), {0, 100, 127, 122})) << "caption text drawn";
-    EXPECT_FALSE(anyTextPixel(list->Image1->Bitmap(), {128, 100, 255, 122})) << "no caption for an unloaded cell";
+    EXPECT_TRUE(anyTextPixel(*list, {0, 100, 127, 122})) << "caption text drawn";
+    EXPECT_FALSE(anyTextPixel(*list, {128, 100, 255, 122})) << "no caption for an unloaded cell";
 
     // A new window keeps the column count of the last layout until its first refresh.
     iconlist::TListIcons other;

@@ -81,7 +81,8 @@ protected:
         ASSERT_EQ(list->ScrollBox1->contentsRect().size(), QSize(w, h));
     }
 
-    gs::TColor px(int x, int y) const { return list->Image1->Bitmap().pixel(x, y); }
+    // The picture's pixel at (x, y) as the window draws it.
+    gs::TColor px(int x, int y) const { return list->drawArea({x, y, x + 1, y + 1}).pixel(0, 0); }
     int count() const { return static_cast<int>(list->IconFiles.size()); }
 
     testsupport::TempDir dir;

@@ -128,7 +128,7 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
 }
 
 int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,
-                  StringList& infoLines) {
+                  StringList& infoLines, const SplitWritten& written) {
     const auto source = readSplitSource(path);
     if (!source) return lowerExtension(path) == ".ico" ? -1 : static_cast<int>(names.size());
     for (const SplitImage& image : source->images) {
@@ -139,6 +139,7 @@ int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path
         if (fileBytes.empty()) continue;  // an image too short to describe itself
         writeNewFile(target, fileBytes);
         names.push_back(target.string());
+        if (written) written(names.back(), fileBytes);
         infoLines.push_back(infoLine(infoLines.size(), facts));
     }
     return static_cast<int>(names.size());

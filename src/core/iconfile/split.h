@@ -4,6 +4,7 @@
 // info line (" N# WxHxBbits").
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,7 +59,10 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
 // paths to `names` and their info lines to `infoLines`. Returns the count of `names`
 // afterwards, or -1 when an icon file cannot be opened (lists unchanged). Throws
 // gs::Error when an icon image file cannot be created; the entries added before stay.
+// `written`, when given, receives each icon image file's path and bytes once it is
+// written (the icon list makes its thumbnails from them without reading them back).
+using SplitWritten = std::function<void(const std::string& path, std::span<const uint8_t> bytes)>;
 int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder,
-                  StringList& names, StringList& infoLines);
+                  StringList& names, StringList& infoLines, const SplitWritten& written = {});
 
 }  // namespace gs

@@ -120,7 +120,7 @@ void TGlyphsmith::suiButton1Click() {
         list.IconFiles.clear();
         list.InfoLines.clear();
         try {
-            gs::SplitIconFile(CurrentFile, WorkFolder, list.IconFiles, list.InfoLines);
+            gs::SplitIconFile(CurrentFile, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
         } catch (const std::exception& e) {
             vcl::showException(e.what());
         }

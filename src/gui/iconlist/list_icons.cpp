@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "gui/vcl/application.h"
 #include "gui/vcl/keys.h"
 #include "gui/vcl/message_box.h"
+#include "gui/vcl/picture_view.h"
 #include "gui/vcl/screen_cursor.h"
 
 namespace iconlist {
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kPanelHeight = 100;
 constexpr int kButtonWidth = 80, kButtonHeight = 30, kGap = 8;
+constexpr int kStackGap = 2;  // between buttons stacked in the 100-pixel panel
 
 QPushButton* actionButton(QWidget* parent, const QString& caption, const QRect& bounds, QAction* action) {
     auto* b = new QPushButton(caption, parent);
@@ -61,8 +64,9 @@ TListIcons::TListIcons(QWidget* owner) : vcl::TForm(owner) {
     WorkFolder = workFolderOf(owner);
     createActions();
     createControls();
-    // Narrower, "Fresh", "OK" and "Cancel" would slide over the "Resort Icons" group.
-    setMinimumSize(GroupBox1->width() + 3 * (kButtonWidth + kGap) + kGap, 260);
+    // Narrower, "Fresh", "OK" and "Cancel" (stacked when the panel is narrow) would
+    // slide over the "Resort Icons" group. The view is then narrow enough for two columns.
+    setMinimumSize(GroupBox1->width() + kButtonWidth + 2 * kGap, 260);
     setClientSize(599, 440, false);
     centerOnScreen();
     FormCreate();
@@ -103,9 +107,13 @@ void TListIcons::createControls() {
     ScrollBox1->setWidgetResizable(false);
     // A picture narrower or lower than the view stands in its middle.
     ScrollBox1->setAlignment(Qt::AlignCenter);
-    Image1 = new vcl::TImage();
+    Image1 = new TThumbnailView();
     Image1->resize(0, 0);
+    Image1->OnPaint = [this](QPainter& p, const QRect& area) { paintPicture(p, area); };
     ScrollBox1->setWidget(Image1);
+    thumbnailTimer_ = new QTimer(this);
+    thumbnailTimer_->setInterval(0);
+    connect(thumbnailTimer_, &QTimer::timeout, this, [this] { vcl::guarded([this] { makeThumbnails(kIdleBudgetMs); }); });
     layout->addWidget(ScrollBox1, 1);
 
     Panel1 = new QFrame(this);
@@ -184,12 +192,20 @@ bool TListIcons::eventFilter(QObject* watched, QEvent* e) {
         return false;  // the key goes on to the edit box
     }
     if (watched == Panel1 && e->type() == QEvent::Resize) {
-        // "Fresh", "OK" and "Cancel" keep their distance to the right and bottom edges.
-        const int top = Panel1->height() - kButtonHeight - kGap;
-        int left = Panel1->width() - kGap - kButtonWidth;
+        // "Fresh", "OK" and "Cancel" keep their distance to the right and bottom edges,
+        // side by side, or one above the other where the panel is too narrow for that.
+        const int right = Panel1->width() - kGap - kButtonWidth;
+        const bool stacked = right - 2 * (kButtonWidth + kGap) < GroupBox1->geometry().right() + kGap;
+        const int stackTop = (Panel1->height() - 3 * kButtonHeight - 2 * kStackGap) / 2;
+        int left = right;
+        int top = stacked ? stackTop + 2 * (kButtonHeight + kStackGap) : Panel1->height() - kButtonHeight - kGap;
         for (vcl::TBitBtn* b : {BitBtn3, BitBtn7, BitBtn6}) {
             b->move(left, top);
-            left -= kButtonWidth + kGap;
+            if (stacked) {
+                top -= kButtonHeight + kStackGap;
+            } else {
+                left -= kButtonWidth + kGap;
+            }
         }
     }
     return vcl::TForm::eventFilter(watched, e);

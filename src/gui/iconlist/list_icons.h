@@ -24,18 +24,23 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "core/gdi/canvas.h"
 #include "core/iconfile/icon_list_ops.h"
+#include "core/iconfile/list_thumbnails.h"
+#include "core/iconfile/split.h"
+#include "gui/iconlist/list_thumbnail_view.h"
 #include "gui/vcl/bit_button.h"
 #include "gui/vcl/dialogs.h"
 #include "gui/vcl/form.h"
 #include "gui/vcl/input.h"
-#include "gui/vcl/picture_view.h"
 #include "gui/vcl/timer.h"
 
 class QFrame;
+class QPainter;
 class QPushButton;
+class QTimer;
 
 namespace iconlist {
 
@@ -57,7 +62,7 @@ public:
 
     // Controls, named as the form names them.
     QScrollArea* ScrollBox1;
-    vcl::TImage* Image1;
+    TThumbnailView* Image1;  // the picture of the thumbnails, drawn where it is in view
     QFrame* Panel1;
     QGroupBox* GroupBox1;
     // The buttons of the "Resort Icons" group, each showing one action.
@@ -116,6 +121,17 @@ public:
     // The refresh: Edit1KeyDown with F5 and an empty shift state.
     void refresh();
 
+    // The thumbnails. Each icon image file's thumbnail is made once and kept while the
+    // file stays listed; a relayout sizes the picture, makes the thumbnails in view at
+    // once and the others while the program is idle, the progress bar following them.
+    // Handing SplitIconFile this sink lets the thumbnails come from the bytes the
+    // splitting wrote instead of reading each file back.
+    gs::SplitWritten thumbnailSource();
+    // The part `area` of the picture as it is shown (picture coordinates).
+    gs::Bitmap drawArea(const gs::TRect& area);
+    // How many entries, from the first on, have their thumbnails made.
+    int thumbnailsReady() const { return built_; }
+
     // Save Icon's insertion: rewrites the existing icon file `target` with the images
     // of `iconFile` (the work icon file) first and its former images behind them, in
     // their former order, through a list window owned by `owner` that is never shown.
@@ -133,12 +149,19 @@ private:
     void createControls();
     void createActions();
     void moveSelected(gs::ListMove move);
-    void drawCell(gs::Canvas& canvas, int index);
+    void paintPicture(QPainter& p, const QRect& area);
+    const gs::Bitmap& captionOf(const std::string& line);
+    void makeThumbnails(int budgetMs);
+    void showProgress();
+    void repaintFrame(const gs::TRect& frame);
     bool saveAllTo(bool askOverwrite);
     bool copyIconFile(const std::string& from, const std::string& to);
 
-    bool relayoutBusy_ = false;
-    bool relayoutAgain_ = false;
+    static constexpr int kIdleBudgetMs = 8;  // thumbnails made per idle turn: input never waits long
+    gs::ListThumbnails thumbnails_;
+    std::unordered_map<std::string, gs::Bitmap> captions_;  // by info line
+    QTimer* thumbnailTimer_ = nullptr;                      // makes the rest while idle
+    int built_ = 0;
 };
 
 // Values shared by every icon list window for the life of the process.

@@ -1,11 +1,15 @@
 // The icon list's thumbnails, selection, keyboard and drag reordering.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 
-#include "core/gdi/icon_image.h"
-#include "core/limits.h"
+#include <algorithm>
+#include <unordered_set>
+
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/keys.h"
@@ -25,103 +29,120 @@ QFont captionFont(const QFont& base) {
     return f;
 }
 
-// The caption as the canvas writes it: black text on the brush (white), clipped to its box.
-gs::Bitmap captionPicture(const QString& text, const QFont& font, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
+// The caption as the canvas writes it: black text on the brush (white), clipped to its
+// box, which is as wide as the text (at most 126 pixels) and as high as the font.
+gs::Bitmap captionPicture(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const gs::TRect box = gs::listCaptionBox(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    if (box.width() <= 0 || box.height() <= 0) return {};
+    QImage image(box.width(), box.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    p.drawText(QRect(0, 0, box.width(), box.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     p.end();
     return vcl::fromQImage(image, gs::PixelFormat::pf24bit);
 }
 
-// Grows the picture to `height` rows; the new rows are white.
-void growPicture(gs::Canvas& canvas, int height) {
-    gs::Bitmap& bmp = canvas.bitmap();
-    const int old = bmp.height();
-    bmp.setSize(bmp.width(), height);
-    canvas.Brush.Color = gs::clWhite;
-    canvas.Brush.Style = gs::BrushStyle::bsSolid;
-    canvas.FillRect({0, old, bmp.width(), height});
-}
-
-// Runs once at a time: a relayout asked for while one runs (from the messages it lets
-// run) is done again when that one ends.
-class BusyGuard {
-public:
-    explicit BusyGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyGuard() { flag_ = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    bool& flag_;
-};
+QRect toQRect(const gs::TRect& r) { return QRect(r.Left, r.Top, r.width(), r.height()); }
 
 }  // namespace
 
-void TListIcons::BitBtn6Click() {
-    if (relayoutBusy_) {
-        relayoutAgain_ = true;
-        return;
-    }
-    BusyGuard busy(relayoutBusy_);
-    do {
-        relayoutAgain_ = false;
-        ScrollBox1->horizontalScrollBar()->setValue(0);
-        ScrollBox1->verticalScrollBar()->setValue(0);
-        SelFrame = gs::kNoSelectionFrame;
-
-        // The client area measured without scroll bars: the picture leaves 24 pixels
-        // for them, so showing one never makes the other necessary.
-        const QRect client = ScrollBox1->contentsRect();
-        ColCount = gs::listColumnCount(client.width());
-        const int width = gs::listPictureWidth(client.width(), ColCount);
-        const int height = std::max(0, client.height() - gs::kListMargin);
-        gs::Bitmap& picture = Image1->Bitmap();
-        picture = gs::Bitmap(width, height, gs::PixelFormat::pf24bit);
-        picture.fill(gs::clWhite);
-        Image1->resize(width, height);
-
-        ProgressBar1->setMinimum(0);
-        ProgressBar1->setMaximum(std::max<int>(1, static_cast<int>(IconFiles.size())));
-        gs::Canvas& canvas = Image1->Canvas();
-        for (int i = 0; i < static_cast<int>(std::min(IconFiles.size(), InfoLines.size())); ++i) {
-            drawCell(canvas, i);
-            ProgressBar1->setValue(i);
-            letMessagesRun();
-        }
-        Image1->Repaint();
-    } while (relayoutAgain_);
+gs::SplitWritten TListIcons::thumbnailSource() {
+    return [this](const std::string& path, std::span<const uint8_t> bytes) {
+        thumbnails_.offer(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    };
 }
 
-void TListIcons::drawCell(gs::Canvas& canvas, int i) {
-    const auto icon = gs::loadIconFile(IconFiles[static_cast<size_t>(i)]);
-    if (!icon) return;  // the cell stays white
-    const gs::CellOrigin cell = gs::listCellOrigin(i, ColCount);
-    if (cell.y + kCell > gs::limits::kMaxPictureSide) return;  // beyond the tallest picture we make
-    if (Image1->height() < cell.y + kCell) {
-        growPicture(canvas, cell.y + kCell);
-        Image1->resize(Image1->width(), cell.y + kCell);
+void TListIcons::BitBtn6Click() {
+    thumbnailTimer_->stop();
+    const int count = static_cast<int>(std::min(IconFiles.size(), InfoLines.size()));
+    // Thumbnails stay while their files stay listed.
+    thumbnails_.keepOnly(IconFiles);
+    const std::unordered_set<std::string> lines(InfoLines.begin(), InfoLines.end());
+    std::erase_if(captions_, [&lines](const auto& c) { return !lines.count(c.first); });
+
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    SelFrame = gs::kNoSelectionFrame;
+
+    // The client width is the scroll box's inside less the scroll bars this picture
+    // makes it show; the 24 pixels the picture leaves keep one bar from bringing the other.
+    const QSize inside = ScrollBox1->maximumViewportSize();
+    const int bar = ScrollBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1);
+    const gs::ListLayout layout = gs::listLayout(inside.width(), inside.height(), bar, count);
+    ColCount = layout.colCount;
+    Image1->resize(layout.width, layout.height);
+
+    ProgressBar1->setMinimum(0);
+    ProgressBar1->setMaximum(std::max(1, count));
+    built_ = 0;
+    if (isVisible()) {
+        // What the view shows first is made now; the rest while the program is idle.
+        for (const int p : gs::listPositionsIn({0, 0, layout.clientWidth, layout.clientHeight}, ColCount, count)) {
+            thumbnails_.get(IconFiles[static_cast<size_t>(p)]);
+            captionOf(InfoLines[static_cast<size_t>(p)]);
+        }
+        makeThumbnails(0);
     }
+    showProgress();
+    Image1->update();
+}
 
-    const std::string& line = InfoLines[static_cast<size_t>(i)];
-    canvas.Pen = gs::Pen{};
-    canvas.Pen.Color = gs::listFrameColor(line);
-    canvas.Brush = gs::Brush{};
-    canvas.Rectangle(cell.x, cell.y, cell.x + kCell - 1, cell.y + kCell - 1);
+void TListIcons::makeThumbnails(int budgetMs) {
+    const int count = static_cast<int>(std::min(IconFiles.size(), InfoLines.size()));
+    QElapsedTimer clock;
+    clock.start();
+    for (; built_ < count; ++built_) {
+        const auto i = static_cast<size_t>(built_);
+        if (!thumbnails_.has(IconFiles[i])) {
+            if (clock.elapsed() >= budgetMs) break;
+            thumbnails_.get(IconFiles[i]);
+        }
+        captionOf(InfoLines[i]);
+    }
+    showProgress();
+    if (built_ < count && isVisible()) {
+        thumbnailTimer_->start();
+    } else {
+        thumbnailTimer_->stop();
+    }
+}
 
-    const QString text = QString::fromStdString(line);
-    const QFont font = captionFont(this->font());
-    const QFontMetrics metrics(font);
-    const gs::TRect box = gs::listCaptionBox(cell.x, cell.y, metrics.horizontalAdvance(text), metrics.height());
+void TListIcons::showProgress() {
+    // As each cell is done the bar stands at its position: the last is count - 1.
+    ProgressBar1->setValue(std::max(0, built_ - 1));
+}
 
-    const gs::TRect thumb = gs::listThumbnailRect(cell.x, cell.y, icon->width, icon->height);
-    gs::drawIconEx(canvas.bitmap(), thumb.Left, thumb.Top, *icon, thumb.width(), thumb.height());
+const gs::Bitmap& TListIcons::captionOf(const std::string& line) {
+    if (const auto it = captions_.find(line); it != captions_.end()) return it->second;
+    return captions_.emplace(line, captionPicture(QString::fromStdString(line), captionFont(font()))).first->second;
+}
 
-    if (box.width() > 0 && box.height() > 0) canvas.Draw(box.Left, box.Top, captionPicture(text, font, box.width(), box.height()));
+gs::Bitmap TListIcons::drawArea(const gs::TRect& area) {
+    const int count = static_cast<int>(std::min(IconFiles.size(), InfoLines.size()));
+    gs::Bitmap picture;
+    gs::drawListArea(
+        picture, area, ColCount, count,
+        [this](int i) {
+            const auto k = static_cast<size_t>(i);
+            const std::string& line = InfoLines[k];
+            return gs::ListCellPicture{gs::listFrameColor(line), &thumbnails_.get(IconFiles[k]), &captionOf(line)};
+        },
+        SelFrame);
+    return picture;
+}
+
+void TListIcons::paintPicture(QPainter& p, const QRect& area) {
+    const gs::Bitmap picture = drawArea({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    p.drawImage(area.topLeft(), vcl::toQImage(picture));
+}
+
+void TListIcons::repaintFrame(const gs::TRect& frame) {
+    if (frame == gs::kNoSelectionFrame) return;
+    // The pen is 3 pixels wide, centred on the outline.
+    Image1->update(toQRect(frame).adjusted(-2, -2, 2, 2));
 }
 
 void TListIcons::Image1MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, int Y) {
@@ -134,21 +155,11 @@ void TListIcons::Image1MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, int
     StatusBar1->showMessage(
         QString::fromStdString(gs::listStatusText(SelIndex, count, InfoLines[static_cast<size_t>(SelIndex)])));
 
-    // The frame is drawn inverting, so drawing the old one again erases it.
-    if (Image1->hasPicture()) {
-        gs::Canvas& canvas = Image1->Canvas();
-        canvas.Pen.Mode = gs::PenMode::pmNot;
-        canvas.Pen.Width = 3;
-        canvas.Brush.Style = gs::BrushStyle::bsClear;
-        if (SelFrame.Left < SelFrame.Right)
-            canvas.Rectangle(SelFrame.Left, SelFrame.Top, SelFrame.Right, SelFrame.Bottom);
-        const gs::CellOrigin cell = gs::listCellOrigin(SelIndex, ColCount);
-        SelFrame = gs::listSelectionFrame(cell.x, cell.y);
-        canvas.Rectangle(SelFrame.Left, SelFrame.Top, SelFrame.Right, SelFrame.Bottom);
-        canvas.Brush.Style = gs::BrushStyle::bsSolid;
-        canvas.Pen.Mode = gs::PenMode::pmCopy;
-        canvas.Pen.Width = 1;
-    }
+    // The frame is drawn inverted over the thumbnails; moving it repaints both places.
+    repaintFrame(SelFrame);
+    const gs::CellOrigin cell = gs::listCellOrigin(SelIndex, ColCount);
+    SelFrame = gs::listSelectionFrame(cell.x, cell.y);
+    repaintFrame(SelFrame);
 
     Edit1->setFocus();  // a hidden window takes no focus; that is no fault
     letMessagesRun();

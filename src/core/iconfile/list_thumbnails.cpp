@@ -1,0 +1,139 @@
+#include "core/iconfile/list_thumbnails.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/file_io.h"
+#include "core/gdi/icon_image.h"
+
+namespace gs {
+
+namespace {
+
+// Rows (or columns) [first, end) of 128-pixel cells that meet [lo, hi), within [0, limit).
+std::pair<int, int> cellsAlong(int lo, int hi, int limit) {
+    if (hi <= lo || hi <= 0 || limit <= 0) return {0, 0};
+    const int first = std::max(0, lo) / kListCellSize;
+    const int end = static_cast<int>((int64_t{hi} + kListCellSize - 1) / kListCellSize);
+    return {std::min(first, limit), std::min(end, limit)};
+}
+
+}  // namespace
+
+ListLayout listLayout(int viewWidth, int viewHeight, int barExtent, int count) {
+    ListLayout l;
+    count = std::max(0, count);
+    // Each scroll bar shows when the picture is larger than the room the other leaves;
+    // the picture itself follows the room it gets. A few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        l.clientWidth = std::max(0, viewWidth - (l.verticalBar ? barExtent : 0));
+        l.clientHeight = std::max(0, viewHeight - (l.horizontalBar ? barExtent : 0));
+        l.colCount = listColumnCount(l.clientWidth);
+        l.width = listPictureWidth(l.clientWidth, l.colCount);
+        const int64_t rows = (int64_t{count} + l.colCount - 1) / l.colCount;
+        const int64_t tall = rows * kListCellSize;
+        l.height = static_cast<int>(std::max<int64_t>(std::max(0, l.clientHeight - kListMargin), tall));
+        const bool vertical = l.height > l.clientHeight;
+        const bool horizontal = l.width > l.clientWidth;
+        if (vertical == l.verticalBar && horizontal == l.horizontalBar) break;
+        l.verticalBar = vertical;
+        l.horizontalBar = horizontal;
+    }
+    return l;
+}
+
+ListCellSpan listCellsIn(const TRect& area, int colCount, int count) {
+    if (colCount <= 0 || count <= 0) return {};
+    const int rows = static_cast<int>((int64_t{count} + colCount - 1) / colCount);
+    const auto [r0, r1] = cellsAlong(area.Top, area.Bottom, rows);
+    const auto [c0, c1] = cellsAlong(area.Left, area.Right, colCount);
+    return {r0, r1, c0, c1};
+}
+
+std::vector<int> listPositionsIn(const TRect& area, int colCount, int count) {
+    std::vector<int> positions;
+    const ListCellSpan span = listCellsIn(area, colCount, count);
+    if (span.empty()) return positions;
+    for (int r = span.firstRow; r < span.endRow; ++r)
+        for (int c = span.firstColumn; c < span.endColumn; ++c) {
+            const int64_t p = int64_t{r} * colCount + c;
+            if (p < count) positions.push_back(static_cast<int>(p));
+        }
+    return positions;
+}
+
+Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes) {
+    const auto icon = loadIconFromBytes(iconFileBytes);
+    if (!icon || !icon->valid()) return {};
+    const TRect r = listThumbnailRect(0, 0, icon->width, icon->height);
+    // A sliver of an image keeps one pixel across rather than vanishing.
+    const int w = std::max(1, r.width()), h = std::max(1, r.height());
+    Bitmap thumb(w, h, PixelFormat::pf24bit);
+    thumb.fill(clWhite);
+    drawIconEx(thumb, 0, 0, *icon, w, h);
+    return thumb;
+}
+
+void ListThumbnails::offer(const std::string& path, std::vector<uint8_t> bytes) {
+    made_.erase(path);
+    offered_[path] = std::move(bytes);
+}
+
+void ListThumbnails::keepOnly(const StringList& files) {
+    const std::unordered_set<std::string> listed(files.begin(), files.end());
+    std::erase_if(made_, [&](const auto& e) { return !listed.count(e.first); });
+    std::erase_if(offered_, [&](const auto& e) { return !listed.count(e.first); });
+}
+
+const Bitmap& ListThumbnails::get(const std::string& path) {
+    if (const auto it = made_.find(path); it != made_.end()) return it->second;
+    Bitmap thumb;
+    if (const auto it = offered_.find(path); it != offered_.end()) {
+        thumb = makeListThumbnail(it->second);
+        offered_.erase(it);
+    } else if (const auto bytes = readFileBytes(path)) {
+        thumb = makeListThumbnail(*bytes);
+    }
+    return made_.emplace(path, std::move(thumb)).first->second;
+}
+
+void ListThumbnails::clear() {
+    made_.clear();
+    offered_.clear();
+}
+
+void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,
+                  const std::function<ListCellPicture(int)>& cell, const TRect& selFrame) {
+    dst = Bitmap(std::max(0, area.width()), std::max(0, area.height()), PixelFormat::pf24bit);
+    if (dst.empty()) return;
+    dst.fill(clWhite);
+    Canvas canvas(dst);
+    const int ox = area.Left, oy = area.Top;
+    for (const int p : listPositionsIn(area, colCount, count)) {
+        const ListCellPicture c = cell(p);
+        if (!c.thumbnail || c.thumbnail->empty()) continue;
+        const CellOrigin o = listCellOrigin(p, colCount);
+        const int x = o.x - ox, y = o.y - oy;
+        // The frame; the inside is white already.
+        canvas.Pen = Pen{};
+        canvas.Pen.Color = c.frameColor;
+        canvas.Brush.Style = BrushStyle::bsClear;
+        canvas.Rectangle(x, y, x + kListCellSize - 1, y + kListCellSize - 1);
+        const TRect t = listThumbnailRect(x, y, c.thumbnail->width(), c.thumbnail->height());
+        canvas.Draw(t.Left, t.Top, *c.thumbnail);
+        if (c.caption && !c.caption->empty()) {
+            const TRect box = listCaptionBox(x, y, c.caption->width(), c.caption->height());
+            canvas.Draw(box.Left, box.Top, *c.caption);
+        }
+    }
+    if (selFrame != kNoSelectionFrame && selFrame.Left < selFrame.Right) {
+        canvas.Pen = Pen{};
+        canvas.Pen.Mode = PenMode::pmNot;
+        canvas.Pen.Width = 3;
+        canvas.Brush.Style = BrushStyle::bsClear;
+        canvas.Rectangle(selFrame.Left - ox, selFrame.Top - oy, selFrame.Right - ox, selFrame.Bottom - oy);
+    }
+    canvas.Brush = Brush{};
+}
+
+}  // namespace gs

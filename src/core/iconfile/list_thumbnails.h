@@ -1,0 +1,88 @@
+#pragma once
+// The icon list's picture without a picture: its size and scroll bars for a view, the
+// cells that meet an area of it, the thumbnails (made once per icon image file and
+// kept while the file stays listed), and the drawing of one area from them. The window
+// draws only what is in view, so a list of any length costs what one screen costs.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/gdi/bitmap.h"
+#include "core/gdi/canvas.h"
+#include "core/iconfile/icon_list_ops.h"
+
+namespace gs {
+
+// ---- geometry ----
+
+// The layout of the picture in a view whose whole inside (no scroll bars shown) is
+// viewWidth x viewHeight, a scroll bar taking `barExtent` pixels: the client size is
+// what the scroll bars the picture needs leave over, and the columns, the picture's
+// width and its height (the client height - 24, or the rows of all `count` entries
+// when they are taller) follow from that client size.
+struct ListLayout {
+    int colCount = kListMinColumns;
+    int width = 0, height = 0;              // the picture
+    int clientWidth = 0, clientHeight = 0;  // the view less its scroll bars
+    bool horizontalBar = false, verticalBar = false;
+};
+ListLayout listLayout(int viewWidth, int viewHeight, int barExtent, int count);
+
+// The positions of the cells that meet `area` (picture coordinates), row by row:
+// every position p with rows [firstRow, endRow) and columns [firstColumn, endColumn)
+// that is below `count`.
+struct ListCellSpan {
+    int firstRow = 0, endRow = 0, firstColumn = 0, endColumn = 0;
+    bool empty() const { return firstRow >= endRow || firstColumn >= endColumn; }
+};
+ListCellSpan listCellsIn(const TRect& area, int colCount, int count);
+// The same positions, listed; `count` bounds them.
+std::vector<int> listPositionsIn(const TRect& area, int colCount, int count);
+
+// ---- thumbnails ----
+
+// The thumbnail of an icon image file's bytes: its image (as the icon loader picks
+// it), shrunk as listThumbnailRect says, drawn over white at 24 bits. Empty when the
+// bytes hold no image that can be drawn: that cell stays white.
+Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes);
+
+// The thumbnails of one list, each made once from its file's bytes and kept until its
+// file leaves the list. Bytes offered for a file (as the splitting wrote them) are used
+// instead of reading the file back; a file offered nothing is read once.
+class ListThumbnails {
+public:
+    void offer(const std::string& path, std::vector<uint8_t> bytes);
+    // Forgets the thumbnails and offered bytes of every file not in `files`.
+    void keepOnly(const StringList& files);
+    bool has(const std::string& path) const { return made_.count(path) != 0; }
+    // The thumbnail of `path`, made now when needed (empty when it cannot be drawn).
+    const Bitmap& get(const std::string& path);
+    size_t size() const { return made_.size(); }
+    void clear();
+
+private:
+    std::unordered_map<std::string, Bitmap> made_;
+    std::unordered_map<std::string, std::vector<uint8_t>> offered_;
+};
+
+// ---- drawing ----
+
+// What one cell shows. A cell without a thumbnail (null or empty) stays white: no
+// frame, caption or icon.
+struct ListCellPicture {
+    TColor frameColor = 0;
+    const Bitmap* thumbnail = nullptr;  // drawn centred, at its own size
+    const Bitmap* caption = nullptr;    // the caption box as drawn (at most 126 wide), at the cell's bottom
+};
+
+// Draws the part `area` (picture coordinates) of the list's picture into `dst`, which
+// takes the area's size: white, the cells that meet the area with their frames,
+// thumbnails and captions, and the selection frame `selFrame` inverted with a 3-pixel
+// pen unless it is kNoSelectionFrame.
+void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,
+                  const std::function<ListCellPicture(int)>& cell, const TRect& selFrame);
+
+}  // namespace gs
