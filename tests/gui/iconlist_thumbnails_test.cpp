@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "gui/vcl/keys.h"
 #include "gui_test_support.h"
 #include "iconlist_test_support.h"
 

@@ -6,7 +6,7 @@
 // How a caller uses it (Load Image):
 //   TListIcons list(this);                       // owner: the main window
 //   list.IconFiles.clear(); list.InfoLines.clear();
-//   gs::SplitIconFile(path, WorkFolder, list.IconFiles, list.InfoLines);
+//   gs::SplitIconFile(path, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
 //   if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0) copy list.IconFiles[list.SelIndex];
 //   // leaving the scope frees the window, which deletes every file still listed.
 //
