@@ -1,0 +1,154 @@
+// Speed of the icon list window on a large library (wine's shell32.dll when installed,
+// else a built icon file of 1000 images): the relayout with the first screen painted
+// (what follows the window's deferred first refresh), one wheel step of scrolling as
+// the scroll box paints it, a whole screen painted again, and the thumbnails all made
+// while idle.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/iconfile/split.h"
+#include "gui/iconlist/list_icons.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kShell32 = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll";
+
+void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// An icon file of `count` opaque 32-bit images of 16, 32, 64 and 128 pixels in turn.
+std::vector<uint8_t> thousandImages(int count) {
+    std::vector<std::vector<uint8_t>> images;
+    for (int i = 0; i < count; ++i) {
+        const int side = 16 << (i % 4);
+        std::vector<uint8_t> dib;
+        for (uint32_t v : {40u, uint32_t(side), uint32_t(2 * side)}) put(dib, v, 4);
+        put(dib, 1, 2);
+        put(dib, 32, 2);
+        for (int k = 0; k < 6; ++k) put(dib, 0, 4);
+        for (int p = 0; p < side * side; ++p) put(dib, 0xFF000000u + 0x10203u * static_cast<uint32_t>(i), 4);
+        dib.resize(dib.size() + static_cast<size_t>(side) * ((side + 31) / 32) * 4, 0);  // the mask: opaque
+        images.push_back(std::move(dib));
+    }
+    std::vector<uint8_t> out;
+    put(out, 0, 2);
+    put(out, 1, 2);
+    put(out, static_cast<uint32_t>(images.size()), 2);
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (const auto& img : images) {
+        put(out, 0, 4);
+        put(out, 1, 2);
+        put(out, 32, 2);
+        put(out, static_cast<uint32_t>(img.size()), 4);
+        put(out, offset, 4);
+        offset += static_cast<uint32_t>(img.size());
+    }
+    for (const auto& img : images) out.insert(out.end(), img.begin(), img.end());
+    return out;
+}
+
+// A list window filled from the library as Load Image fills it, shown at its own size.
+struct ShownList {
+    fs::path dir = fs::temp_directory_path() / ("gs_bench_iconlist_" + std::to_string(::getpid()));
+    std::unique_ptr<iconlist::TListIcons> list;
+    std::string label;
+
+    ShownList() {
+        fs::create_directories(dir / "work");
+        fs::path source = kShell32;
+        label = "shell32.dll";
+        if (!fs::exists(source)) {
+            const auto bytes = thousandImages(1000);
+            source = dir / "thousand.ico";
+            std::ofstream(source, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            label = "built file";
+        }
+        list = std::make_unique<iconlist::TListIcons>();
+        list->WorkFolder = (dir / "work" / "").string();
+        gs::SplitIconFile(source, dir / "work", list->IconFiles, list->InfoLines, list->thumbnailSource());
+        label += ", " + std::to_string(list->IconFiles.size()) + " images";
+        list->show();
+        QApplication::processEvents();
+        list->ResizeTimer->setEnabled(false);
+    }
+    ~ShownList() {
+        list.reset();
+        fs::remove_all(dir);
+    }
+    void finishThumbnails() {
+        while (list->thumbnailsReady() < static_cast<int>(list->IconFiles.size())) QApplication::processEvents();
+    }
+};
+
+void BM_IconListRelayoutAndFirstScreen(benchmark::State& state) {
+    std::unique_ptr<ShownList> shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.reset();
+        shown = std::make_unique<ShownList>();
+        state.ResumeTiming();
+        shown->list->refresh();
+        shown->list->ScrollBox1->viewport()->repaint();
+    }
+    state.SetLabel(shown->label);
+}
+BENCHMARK(BM_IconListRelayoutAndFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_IconListScrollStep(benchmark::State& state) {
+    ShownList shown;
+    shown.list->refresh();
+    shown.finishThumbnails();
+    QScrollBar* bar = shown.list->ScrollBox1->verticalScrollBar();
+    const int step = bar->singleStep() * QApplication::wheelScrollLines();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + step >= bar->maximum() ? 0 : bar->value() + step);
+        QApplication::processEvents();  // the scroll box moves the picture and paints what came into view
+    }
+    state.SetLabel(shown.label + ", step " + std::to_string(step) + " px");
+}
+BENCHMARK(BM_IconListScrollStep)->Unit(benchmark::kMicrosecond);
+
+void BM_IconListRepaintScreen(benchmark::State& state) {
+    ShownList shown;
+    shown.list->refresh();
+    shown.finishThumbnails();
+    QScrollBar* bar = shown.list->ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    for (auto _ : state) {
+        const QPixmap screen = shown.list->ScrollBox1->viewport()->grab();  // paints the view anew
+        benchmark::DoNotOptimize(screen);
+    }
+    state.SetLabel(shown.label);
+}
+BENCHMARK(BM_IconListRepaintScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_IconListAllThumbnailsWhileIdle(benchmark::State& state) {
+    std::unique_ptr<ShownList> shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.reset();
+        shown = std::make_unique<ShownList>();
+        shown->list->refresh();
+        state.ResumeTiming();
+        shown->finishThumbnails();
+    }
+    state.SetLabel(shown->label);
+}
+BENCHMARK(BM_IconListAllThumbnailsWhileIdle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
