@@ -144,6 +144,21 @@ TEST_F(CaptureTest, PasteOfPicturesOfSeveralSizes) {
     }
 }
 
+// A bitmap offered only as "image/bmp", as desktops hand over a bitmap.
+TEST_F(CaptureTest, PasteOfABitmapFile) {
+    auto f = openForm();
+    gs::Bitmap bmp = pattern(20, 10);
+    bmp.setPixelFormat(PixelFormat::pf24bit);
+    auto* mime = new QMimeData;
+    const std::vector<uint8_t> bytes = gs::encodeBitmapFile(bmp);
+    mime->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    f->suiButton5Click();
+    EXPECT_TRUE(vt::shownMessages().empty());
+    EXPECT_EQ(f->Image1->size(), QSize(20, 10));
+    EXPECT_EQ(f->Image1->Bitmap().pixelQuad(19, 9), (gs::RgbQuad{77, 9, 19, 255}));
+}
+
 TEST_F(CaptureTest, PastedAlphaStaysAndUncoveredPreviewIsRed) {
     auto f = openForm();
     QImage img(10, 10, QImage::Format_ARGB32);

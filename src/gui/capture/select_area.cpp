@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/capture/capture_rules.h"
@@ -55,6 +56,25 @@ QImage makeCrossPicture() {
     p.setPen(QPen(Qt::red, 1));
     p.drawPoint(16, 16);
     return img;
+}
+
+// The clipboard's picture formats: Qt's own image, and any "image/..." format Qt reads
+// (PNG, BMP as the desktop offers a bitmap, JPEG...).
+bool offersPicture(const QMimeData& mime) {
+    if (mime.hasImage()) return true;
+    const QStringList formats = mime.formats();
+    return std::any_of(formats.begin(), formats.end(), [](const QString& f) { return f.startsWith("image/"); });
+}
+
+QImage pictureOf(const QMimeData& mime) {
+    if (mime.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime.imageData());
+        if (!image.isNull()) return image;
+    }
+    for (const QString& f : mime.formats())
+        if (f.startsWith("image/"))
+            if (QImage image = QImage::fromData(mime.data(f)); !image.isNull()) return image;
+    return {};
 }
 
 vcl::TBitBtn* button(QWidget* parent, const char* caption, const QRect& bounds) {
@@ -323,12 +343,12 @@ void TForm2::Image1DblClick() { CaptureOffsetX = CaptureOffsetY = 0; }
 
 void TForm2::suiButton5Click() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasImage()) {
+    if (!mime || !offersPicture(*mime)) {
         vcl::ShowMessage(kNoBitmap);
         return;
     }
     try {
-        const QImage image = QGuiApplication::clipboard()->image();
+        const QImage image = pictureOf(*mime);
         if (image.isNull()) throw std::runtime_error(kNoBitmap);
         // A picture with an alpha channel keeps it; any other is opaque.
         gs::Bitmap picture = vcl::fromQImage(image, image.hasAlphaChannel() ? gs::PixelFormat::pf32bit
