@@ -1,0 +1,107 @@
+// Undo and redo through snapshot files.
+#include "core/editor/undo_snapshots.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/editor/mask.h"
+#include "core/error.h"
+#include "core/gdi/bitmap_file.h"
+
+namespace gs {
+
+namespace fs = std::filesystem;
+
+std::string snapshotPath(const std::string& prefix, bool maskPart, int k) {
+    return prefix + (maskPart ? "_tempand_" : "_tempxor_") + std::to_string(k);
+}
+
+namespace {
+
+void removeSnapshot(const std::string& prefix, int k) {
+    std::error_code ec;
+    fs::remove(snapshotPath(prefix, false, k), ec);
+    fs::remove(snapshotPath(prefix, true, k), ec);
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Loads snapshot k into the images; Missing when its colour file is not there.
+SnapshotStep load(const SnapshotStack& s, int k, Bitmap& color, Bitmap& mask, std::string* error) {
+    if (k < 0) return SnapshotStep::Missing;
+    const std::string colorPath = snapshotPath(s.prefix, false, k);
+    if (!exists(colorPath)) return SnapshotStep::Missing;
+    try {
+        Bitmap c = loadBitmapFile(colorPath);
+        if (c.pixelFormat() != PixelFormat::pf24bit && c.pixelFormat() != PixelFormat::pf32bit) c = toDirectColor(c);
+        Bitmap m;
+        const std::string maskPath = snapshotPath(s.prefix, true, k);
+        if (exists(maskPath)) {
+            m = loadBitmapFile(maskPath);
+            makeMask8(m);
+            if (m.width() != c.width() || m.height() != c.height()) throw Error("Bitmap image is not valid");
+        } else if (mask.width() == c.width() && mask.height() == c.height()) {
+            m = mask;  // the mask stays as it is
+        } else {
+            m = newMask(c.width(), c.height());
+        }
+        color = std::move(c);
+        mask = std::move(m);
+        return SnapshotStep::Loaded;
+    } catch (const Error& e) {
+        if (error) *error = e.what();
+        return SnapshotStep::Unreadable;
+    }
+}
+
+}  // namespace
+
+bool PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask, std::string* error) {
+    bool written = true;
+    try {
+        saveBitmapFile(color, snapshotPath(s.prefix, false, s.UndoPos));
+        saveBitmapFile(mask, snapshotPath(s.prefix, true, s.UndoPos));
+    } catch (const Error& e) {
+        if (error) *error = e.what();
+        written = false;
+    }
+    if (written) {
+        ++s.UndoPos;
+    } else {
+        removeSnapshot(s.prefix, s.UndoPos);
+    }
+    // The steps undone before this edit can no longer be redone.
+    for (int k = s.UndoPos; k < s.UndoTop; ++k) removeSnapshot(s.prefix, k);
+    s.UndoTop = s.UndoPos;
+    if (written) s.canUndo = true;
+    s.canRedo = false;
+    return written;
+}
+
+SnapshotStep UndoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error) {
+    const SnapshotStep r = load(s, s.UndoPos - 1, color, mask, error);
+    if (r == SnapshotStep::Loaded) {
+        --s.UndoPos;
+        s.canRedo = true;
+    } else if (r == SnapshotStep::Missing) {
+        s.UndoPos = 0;
+        s.canUndo = false;
+    }
+    return r;
+}
+
+SnapshotStep RedoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error) {
+    const SnapshotStep r = load(s, s.UndoPos + 1, color, mask, error);
+    if (r == SnapshotStep::Loaded) {
+        ++s.UndoPos;
+        s.canUndo = true;
+    } else if (r == SnapshotStep::Missing) {
+        s.canRedo = false;
+    }
+    return r;
+}
+
+}  // namespace gs

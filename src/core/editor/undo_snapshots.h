@@ -1,0 +1,41 @@
+#pragma once
+// Undo and redo of the pixel editing page, backed by snapshot files: before each edit
+// the work images are written as snapshot UndoPos (the colour image to the prefix +
+// "_tempxor_" + number, the mask to the prefix + "_tempand_" + number); Undo and Redo
+// load them back. A snapshot holds the state before an edit; the state after the newest
+// edit is not written, so Redo stops at the state before the newest edit.
+#include <string>
+
+#include "core/gdi/bitmap.h"
+
+namespace gs {
+
+// The file of snapshot k: the colour image, or the mask.
+std::string snapshotPath(const std::string& prefix, bool maskPart, int k);
+
+struct SnapshotStack {
+    std::string prefix;  // SourcePath
+    int UndoPos = 0;     // number of the next snapshot
+    int UndoTop = 0;     // snapshots from UndoPos up to here are left from undone steps
+    bool canUndo = false;
+    bool canRedo = false;
+};
+
+// Writes snapshot UndoPos of the work images and moves on; the snapshots left from
+// undone steps are deleted. Each file is written under a temporary name and renamed,
+// so Undo never loads half a snapshot. When a file cannot be written, neither file of
+// the pair is kept, UndoPos stays, the redo branch is still dropped (the edit goes on),
+// `error` gets the reason once, and the result is false.
+bool PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask, std::string* error = nullptr);
+
+enum class SnapshotStep { Loaded, Missing, Unreadable };
+
+// One step back: snapshot UndoPos - 1 is loaded into the images. A missing snapshot
+// ends Undo quietly (UndoPos 0, Undo disabled). A snapshot that cannot be read leaves
+// the images and UndoPos as they were and says why in `error`.
+SnapshotStep UndoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error = nullptr);
+// One step forward: snapshot UndoPos + 1 is loaded. A missing snapshot leaves UndoPos
+// as it was and disables Redo.
+SnapshotStep RedoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error = nullptr);
+
+}  // namespace gs
