@@ -62,7 +62,8 @@ TEST_F(EditorFrameWindowTest, WindowAndBackgroundPatterns) {
     guitest::sendMouse(w->bgSwatch[0], QEvent::MouseButtonRelease, {8, 8});
     const gs::Bitmap& texture = w->bgSwatch[0]->Bitmap();
     EXPECT_EQ(w->BackPattern, texture);
-    const gs::Bitmap& view = w->Image7->Bitmap();
+    ASSERT_EQ(w->Image7->width(), 240);
+    const gs::Bitmap view = w->Image7->render(QRect(0, 0, 240, 240));
     ASSERT_EQ(view.width(), 240);
     for (const QPoint p : {QPoint(0, 0), QPoint(78, 5), QPoint(79, 5), QPoint(200, 170)})
         EXPECT_EQ(view.pixel(p.x(), p.y()), texture.pixel(p.x() % 79, p.y() % 79)) << p.x() << "," << p.y();

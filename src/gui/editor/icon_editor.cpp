@@ -74,8 +74,7 @@ TIconEditor::TIconEditor(QWidget* owner) : vcl::TForm(owner) {
     (void)eyedropperCursor();
     (void)paintBucketCursor();
 
-    UndoPos = 0;
-    UndoTop = 0;
+    Undo = gs::SnapshotStack{};
     DirectEdit = false;
     Zoom = 4.0;
     WorkMask = gs::newMask(0, 0);
@@ -298,6 +297,7 @@ bool TIconEditor::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     if (watched == Label2 && e->type() == QEvent::MouseButtonPress) Shape2MouseDown();
+    if (watched == Label9 && e->type() == QEvent::MouseButtonPress) Label9Click();
     if (ComboBox1 && watched == ComboBox1->lineEdit() && e->type() == QEvent::KeyPress) {
         // The size box drops a typed character above code 60; editing keys and
         // shortcuts (no text, or control characters) pass.

@@ -30,9 +30,12 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <functional>
 #include <string>
 
 #include "core/editor/brush_shape.h"
+#include "core/editor/pixel_edit.h"
+#include "core/editor/undo_snapshots.h"
 #include "core/gdi/bitmap.h"
 #include "core/gdi/canvas.h"
 #include "gui/vcl/bit_button.h"
@@ -59,6 +62,20 @@ void TileWithPattern(gs::Bitmap& view, const gs::Bitmap& pattern);
 void DrawIconImage(gs::Bitmap& view, int x, int y, const gs::Bitmap& color, const gs::Bitmap& mask, int cx = 0,
                    int cy = 0);
 
+// The edit view: drawn on demand, only the part that is exposed, by OnRender (a 24-bit
+// picture of that part of the view). Mouse positions are view pixels.
+class TEditView : public vcl::TImage {
+    Q_OBJECT
+public:
+    explicit TEditView(QWidget* parent = nullptr) : vcl::TImage(parent) {}
+    std::function<gs::Bitmap(const QRect&)> OnRender;
+    // The picture of part `r` of the view as it is painted.
+    gs::Bitmap render(const QRect& r) const { return OnRender ? OnRender(r) : gs::Bitmap(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
 class TIconEditor : public vcl::TForm {
     Q_OBJECT
 public:
@@ -76,8 +93,7 @@ public:
     gs::Bitmap AlphaSavedColor;
     gs::Bitmap AlphaSavedMask;
     gs::Bitmap AlphaRegion;
-    int UndoPos = 0;
-    int UndoTop = 0;
+    gs::SnapshotStack Undo;  // UndoPos, UndoTop and the snapshot prefix (SourcePath)
     bool DirectEdit = false;
     double Zoom = 4.0;
     gs::TColor CanvasColor = gs::clWhite;
@@ -167,6 +183,16 @@ public:
     void ApplyTransparency();
     void CheckBox1Click();
     void TrackBar5Change();
+    // Tools of the page (icon_editor_trans_tools.cpp).
+    void Label9Click();  // "Suck color"
+    void Image2MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image2MouseMove(vcl::TShiftState Shift, int X, int Y);
+    void Image2MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void SBTransRemoveClick();
+    void SBTransAddClick();
+    void Image3MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image3MouseMove(vcl::TShiftState Shift, int X, int Y);
+    void Image3MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
     void BitBtn4Click();
     void BitBtn2Click();
 
@@ -195,7 +221,7 @@ public:
 
     // ---- Pixel editing page (icon_editor_edit.cpp) ----
     QScrollArea* ScrollBox1;
-    vcl::TImage* Image7;  // the edit view
+    TEditView* Image7;  // the edit view
     QGroupBox* GroupBox2;  // "Brush color"
     QGroupBox* GroupBox3;  // "Tools"
     QGroupBox* GroupBox4;  // zoom, undo, redo, "Alpha adjustment"
@@ -229,12 +255,57 @@ public:
     void BitBtn6Click();
     void ResizeTimerTimer();
 
+    // ---- Pixel editing tools (icon_editor_tools.cpp) ----
+    void SBFill1Click();
+    void SBPenClick();
+    void PushUndo();
+    void MyUndoExecute();
+    void MyRedoExecute();
+    void Image7MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image7MouseMove(vcl::TShiftState Shift, int X, int Y);
+    void Image7MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+    void Image8MouseDown();
+    void Image8MouseMove();
+    void Image8MouseUp();
+    void Shape44Click();  // the brush swatch: the colour dialog
+    void TransImageClick();
+    void tbColorAlphaChange();
+    void cbOpacityClick();
+    // The icon pixel under view position (X, Y).
+    QPoint editPixelAt(int X, int Y) const;
+
     // ---- Alpha adjustment tool (icon_editor_alpha.cpp) ----
     QGroupBox* gbAlpha;
+    vcl::TImage* Shape5;   // background colour
+    vcl::TImage* Shape6;   // shadow colour
+    vcl::TImage* Image13;  // eyedropper of the background colour
+    vcl::TImage* Image14;  // eyedropper of the shadow colour
+    QComboBox* CBColor;    // target colours, drawn as swatches
+    QSlider* TrackBar4;    // tolerance
+    QLabel* Label14;       // "Alpha=5"
+    QGroupBox* GroupBox5;  // "Alpha influence region"
+    QToolButton* SBAlphaSet;    // "Erase"
+    QToolButton* SBAlphaClear;  // "Blend"
+    QToolButton* SBAlpha;       // hidden: neither "Erase" nor "Blend"
+    QSlider* TBAlphaPenSize;
+    QComboBox* CBAlphaShape;
+    vcl::TBitBtn* BitBtn9;   // "OK"
+    vcl::TBitBtn* BitBtn10;  // "Cancel"
+    gs::TColor AlphaBackground = gs::clWhite;
+    gs::TColor AlphaShadow = 0x888888;
     bool alphaToolOpen() const;
     void BitBtn8Click();   // open
     void BitBtn9Click();   // OK
     void BitBtn10Click();  // Cancel
+    void CBColorChange();  // Apply
+    void TrackBar4Change();
+    void SBAlphaSetClick();
+    void SBAlphaClearClick();
+    void Image13MouseDown(vcl::TImage* sender);
+    void Image13MouseMove(vcl::TImage* sender);
+    void Image13MouseUp(vcl::TImage* sender);
+    // The target list rebuilt from the background and shadow colours.
+    void rebuildTargetList();
 
 protected:
     void onShowForm() override;
@@ -267,6 +338,37 @@ private:
     QSize editClientSize() const;
     QSize pageMinimumSize(const QWidget* page) const;
 
+    // Pixel editing and transparency tools.
+    struct Outline {
+        bool shown = false;
+        QPoint centre;  // view pixels
+        int size = 0;
+        int shape = gs::kShapeSquare;
+    };
+    gs::Bitmap renderEditPart(const QRect& r) const;
+    void connectTools();
+    void connectTransTools();
+    void connectAlphaTool();
+    void paintTransRegion(int X, int Y);
+    void drawTransOutline(QPoint at);
+    void feedMagnifier(const gs::Bitmap& picture, int X, int Y);
+    void paintAlphaRegion(QPoint pixel);
+    void releaseAlphaTools();
+    void drawAlphaSwatches();
+    void setBrushColor(gs::TColor c);
+    void redrawBrushSwatchAndChooseSolid();
+    bool regionToolDown() const;
+    bool transToolDown() const;
+    bool editButtonHeld_ = false;  // a press on the edit view until its release
+    bool editBusy_ = false;        // a move over the edit view is being handled
+    bool fillRunning_ = false;
+    bool pickingBrushColor_ = false;  // the screen eyedropper of the brush colour
+    bool transPainting_ = false;      // the button held on the result view
+    bool transBusy_ = false;
+    gs::FillScratch fillScratch_;
+    Outline outline_;
+    gs::TColor swatchColor_ = gs::clWhite;  // the swatch's own colour
+    vcl::TImage* pickingAlpha_ = nullptr;   // the alpha tool's eyedropper in use
     bool shownOnce_ = false;
     QPoint dragStart_;             // size page: where the last press on the preview was
     QPoint transOutline_{-10, -10};  // transparency page: the last block outline

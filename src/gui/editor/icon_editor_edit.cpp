@@ -2,10 +2,12 @@
 // (RedrawEditView), the zoom, entering the page and the page flow. The tools (fill,
 // pen, eyedropper, brush colour, undo and redo) are wired in their own file.
 #include <QButtonGroup>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
 
+#include "core/editor/edit_view.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/vcl/image_convert.h"
@@ -46,9 +48,11 @@ void TIconEditor::createEditPage() {
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setAlignment(Qt::AlignCenter);  // a view smaller than the box sits in its middle
-    Image7 = new vcl::TImage();
+    Image7 = new TEditView();
     Image7->setObjectName(QStringLiteral("Image7"));
     Image7->setAttribute(Qt::WA_OpaquePaintEvent);
+    Image7->setMouseTracking(true);  // the pen's outline follows the pointer
+    Image7->OnRender = [this](const QRect& r) { return renderEditPart(r); };
     ScrollBox1->setWidget(Image7);
 
     editBottom_ = new QFrame(TabSheet4);
@@ -133,6 +137,8 @@ void TIconEditor::connectEditPage() {
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    connectTools();
+    connectAlphaTool();
 }
 
 void TIconEditor::layoutEditPage() {
@@ -141,7 +147,6 @@ void TIconEditor::layoutEditPage() {
     editBottom_->setGeometry(0, ph - kEditBottomHeight, pw, kEditBottomHeight);
     BitBtn6->move(pw - BitBtn6->width() - 8, kEditBottomHeight - BitBtn6->height() - 8);
     BitBtn7->move(BitBtn6->x(), BitBtn6->y() - BitBtn7->height() - 6);
-    gbAlpha->setGeometry(std::max(0, pw - gbAlpha->width()), 0, gbAlpha->width(), ph - kEditBottomHeight);
 }
 
 // The client area of the scroll box, without its scroll bars.
@@ -189,17 +194,40 @@ void TIconEditor::ComboBox3Change() {
     RedrawEditView(Zoom);
 }
 
+// The view is drawn when it is painted, only the part in sight (renderEditPart).
 void TIconEditor::RedrawEditView(double zoom) {
-    const int vw = static_cast<int>(std::trunc(WorkColor.width() * zoom));
-    const int vh = static_cast<int>(std::trunc(WorkColor.height() * zoom));
-    gs::Bitmap view(vw, vh, gs::PixelFormat::pf24bit);
-    TileWithPattern(view, BackPattern);
-    DrawIconImage(view, 0, 0, WorkColor, WorkMask, vw, vh);
-    Image7->setBitmap(view);
+    const QSize size(static_cast<int>(std::trunc(WorkColor.width() * zoom)),
+                     static_cast<int>(std::trunc(WorkColor.height() * zoom)));
+    if (Image7->size() != size) Image7->resize(size);
+    Image7->update();
+}
+
+gs::Bitmap TIconEditor::renderEditPart(const QRect& r) const {
+    gs::Bitmap part = gs::renderEditView(WorkColor, WorkMask, BackPattern, Image7->width(), Image7->height(),
+                                         {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    if (outline_.shown && !part.empty()) {
+        // The brush outline, inverted: exactly the screen pixels a press would stamp.
+        gs::Canvas canvas(part);
+        canvas.Pen.Mode = gs::PenMode::pmNot;
+        canvas.Brush.Style = gs::BrushStyle::bsSolid;
+        DrawBrushShape(canvas, outline_.centre.x() - std::max(0, r.left()), outline_.centre.y() - std::max(0, r.top()),
+                       outline_.shape, outline_.size);
+    }
+    return part;
+}
+
+void TEditView::paintEvent(QPaintEvent* e) {
+    const QRect r = e->rect();
+    const gs::Bitmap part = render(r);
+    if (part.empty()) return;
+    QPainter p(this);
+    p.drawImage(QPoint(std::max(0, r.left()), std::max(0, r.top())), vcl::toQImage(part));
 }
 
 void TIconEditor::setNoTool() {
     SBNone->setChecked(true);
+    SBAlpha->setChecked(true);
+    outline_.shown = false;
     Image7->setCursor(Qt::ArrowCursor);
     TBAllowance->setEnabled(false);
     LabelAllowance->setEnabled(false);
@@ -208,10 +236,13 @@ void TIconEditor::setNoTool() {
     RedrawEditView(Zoom);
 }
 
+// The swatch: the brush colour, blended over the checkerboard below full opacity at
+// 32 bits, crossed out with "Only change opacity". Drawing it chooses "Solid color".
 void TIconEditor::drawBrushSwatch() {
-    gs::Bitmap swatch(16, 16, gs::PixelFormat::pf24bit);
-    swatch.fill(BrushColor == gs::kNoColor ? gs::clWhite : BrushColor);
-    Shape44->setBitmap(swatch);
+    static const gs::Bitmap checker = swatchPicture(kInitialSwatch);
+    const bool color32 = WorkColor.pixelFormat() == gs::PixelFormat::pf32bit;
+    Shape44->setBitmap(gs::brushSwatch(swatchColor_, tbColorAlpha->value(), color32, cbOpacity->isChecked(), checker));
+    CBSolidC->setChecked(true);
 }
 
 void TIconEditor::BitBtn7Click() {

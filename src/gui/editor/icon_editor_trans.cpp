@@ -109,6 +109,7 @@ void TIconEditor::connectTransPage() {
     connect(TrackBar5, &QSlider::valueChanged, this, [this] { TrackBar5Change(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connectTransTools();
 }
 
 void TIconEditor::layoutTransPage() {
