@@ -104,14 +104,14 @@ void TIconEditor::createAlphaTool() {
     gbAlpha->setAutoFillBackground(true);
 
     auto* labelBack = new QLabel(QStringLiteral("Background"), gbAlpha);
-    labelBack->setGeometry(8, 14, 66, 16);
+    labelBack->setGeometry(8, 14, 72, 16);
     Shape5 = makeSwatch(gbAlpha, QRect(8, 32, 36, 20));
     Image13 = makeDropper(gbAlpha, QRect(46, 32, 20, 20), QStringLiteral("Select the orignal background color."));
     Image13->setObjectName(QStringLiteral("Image13"));
     auto* labelShadow = new QLabel(QStringLiteral("Shadow"), gbAlpha);
-    labelShadow->setGeometry(74, 14, 60, 16);
-    Shape6 = makeSwatch(gbAlpha, QRect(74, 32, 36, 20));
-    Image14 = makeDropper(gbAlpha, QRect(112, 32, 20, 20), QStringLiteral("Select the color whose alpha will be adjusted."));
+    labelShadow->setGeometry(84, 14, 52, 16);
+    Shape6 = makeSwatch(gbAlpha, QRect(84, 32, 30, 20));
+    Image14 = makeDropper(gbAlpha, QRect(116, 32, 20, 20), QStringLiteral("Select the color whose alpha will be adjusted."));
     Image14->setObjectName(QStringLiteral("Image14"));
 
     CBColor = new SwatchCombo(gbAlpha);
