@@ -3,6 +3,8 @@
 // transparency page's eyedropper, magnifier and region brush, and the alpha tool.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
@@ -322,4 +324,27 @@ TEST_F(EditorToolsTest, AlphaTool) {
     e.BitBtn6Click();  // "Next >>" accepts first
     EXPECT_FALSE(e.alphaToolOpen());
     EXPECT_EQ(e.ActivePage(), e.TabSheet3);
+}
+
+// The block-shape lists draw their items: a black square for "0", a circle for "1".
+TEST_F(EditorToolsTest, ShapeListsDrawTheirItems) {
+    TIconEditor& e = open(columnPicture(false));
+    for (QComboBox* list : {e.CBTransShape, e.CBAlphaShape}) {
+        ASSERT_EQ(list->count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QImage item(40, 12, QImage::Format_RGB32);
+            item.fill(Qt::gray);
+            QPainter p(&item);
+            QStyleOptionViewItem option;
+            option.rect = item.rect();
+            option.state = i == 1 ? QStyle::State_Selected : QStyle::State_None;
+            option.palette.setColor(QPalette::Base, Qt::white);
+            list->itemDelegate()->paint(&p, option, list->model()->index(i, 0));
+            p.end();
+            EXPECT_EQ(item.pixelColor(5, 5), QColor(Qt::black)) << i;
+            EXPECT_EQ(item.pixelColor(20, 5), QColor(Qt::white)) << i;
+            EXPECT_EQ(item.pixelColor(1, 1), i == 0 ? QColor(Qt::black) : QColor(Qt::white)) << "square or circle";
+            EXPECT_EQ(item.pixelColor(30, 0), i == 1 ? QColor(Qt::red) : QColor(Qt::white)) << "the frame";
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/screen_color.h"
+#include "gui/editor/shape_list.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
@@ -155,6 +156,7 @@ void TIconEditor::createAlphaTool() {
     CBAlphaShape->setCurrentIndex(1);
     CBAlphaShape->setToolTip(QStringLiteral("Alpha Block Shape"));
     CBAlphaShape->setGeometry(126, 68, 46, 24);
+    makeShapeList(CBAlphaShape);
     gbAlpha->hide();
 }
 

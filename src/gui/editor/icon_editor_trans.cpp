@@ -6,6 +6,7 @@
 #include "core/editor/transparency.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
+#include "gui/editor/shape_list.h"
 #include "gui/vcl/screen.h"
 
 namespace editor {
@@ -87,6 +88,7 @@ void TIconEditor::createTransPage() {
     CBTransShape->setCurrentIndex(1);
     CBTransShape->setToolTip(QStringLiteral("Block Shape"));
     CBTransShape->setGeometry(128, 74, 44, 24);
+    makeShapeList(CBTransShape);
     GroupBox6->hide();
 
     Image4 = new vcl::TImage(transBottom_);
