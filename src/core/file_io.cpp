@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,11 @@
 namespace gs {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinkHops = 40;        // as the kernel's own limit when it follows links
+constexpr int kTempNameAttempts = 100;  // a clash with an existing name is tried again
 
 // Closes a descriptor when it goes out of scope.
 struct Fd {
@@ -32,18 +38,155 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-void setError(std::string* error, const std::string& text) {
-    if (error) *error = text;
+void setText(std::string* out, const std::string& text) {
+    if (out) *out = text;
+}
+
+fs::path folderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// The file `path` names once symbolic links are followed, so that a save writes through
+// a link instead of replacing it. A missing file (or a dangling link's target) is named
+// as it would be created. std::nullopt (errno ELOOP) for a loop of links.
+std::optional<fs::path> followLinks(fs::path path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) return path;
+        path = target.is_absolute() ? target : folderOf(path) / target;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+// A short temporary name of fixed length in `folder`: ".gs" and six random letters or
+// digits, so that any target name that fits its folder also leaves room for it.
+fs::path temporaryName(const fs::path& folder) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string name = ".gs";
+    for (int i = 0; i < 6; ++i) name += kChars[random() % (sizeof kChars - 1)];
+    return folder / name;
+}
+
+// The file being written in a folder. Where the file system offers unnamed files
+// (O_TMPFILE) it has no name until `linkTo` gives it one, so a program killed while
+// writing leaves nothing behind; elsewhere it is a temporary file with a short name,
+// removed again unless `adopt` or `linkTo` took it over.
+class PendingFile {
+public:
+    explicit PendingFile(const fs::path& folder) : folder_(folder) {}
+    ~PendingFile() {
+        if (!named_.empty()) ::unlink(named_.c_str());
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Opens the file with `mode` (the umask applies). False with errno set on failure.
+    bool open(mode_t mode) {
+#ifdef O_TMPFILE
+        fd_.fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_.fd >= 0) return true;
+        // Refused where the file system or the kernel has no unnamed files; a folder
+        // that is missing or not writable fails the named way too, with its reason.
+#endif
+        for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+            const fs::path name = temporaryName(folder_);
+            fd_.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd_.fd >= 0) {
+                named_ = name;
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    int fd() const { return fd_.fd; }
+
+    // Writes `bytes`, syncs them when `sync` is set, and closes the file. False with
+    // errno set on failure.
+    bool finish(std::span<const uint8_t> bytes, bool sync) {
+        if (!writeAll(fd_.fd, bytes) || (sync && ::fsync(fd_.fd) != 0)) return false;
+        if (named_.empty()) return true;  // the unnamed file stays open until it is linked
+        const int fd = fd_.fd;
+        fd_.fd = -1;
+        return ::close(fd) == 0;
+    }
+
+    // Gives the complete file the name `name`, which must not exist. False with errno
+    // set (EEXIST when the name is taken); the file is then still pending.
+    bool linkTo(const fs::path& name) {
+        if (named_.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_.fd);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+            if (errno != ENOENT) return false;
+            // Without /proc, the descriptor itself (which needs a capability).
+            return ::linkat(fd_.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+        }
+        if (::renameat2(AT_FDCWD, named_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            named_.clear();
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system without the no-replace rename: a hard link cannot replace either.
+        if (::link(named_.c_str(), name.c_str()) != 0) return false;
+        ::unlink(named_.c_str());
+        named_.clear();
+        return true;
+    }
+
+    // Renames the complete file over `target` at once, giving it a temporary name first
+    // when it has none. False with errno set.
+    bool replace(const fs::path& target) {
+        if (named_.empty()) {
+            for (int attempt = 0;; ++attempt) {
+                const fs::path name = temporaryName(folder_);
+                if (linkTo(name)) {
+                    named_ = name;
+                    break;
+                }
+                if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return false;
+            }
+        }
+        if (::rename(named_.c_str(), target.c_str()) != 0) return false;
+        named_.clear();
+        return true;
+    }
+
+private:
+    fs::path folder_;
+    Fd fd_;
+    fs::path named_;  // the temporary name while the file has one
+};
+
+// Syncs a folder, so that a rename in it survives a power cut. Failures are ignored:
+// the rename itself has been done.
+void syncFolder(const fs::path& folder) {
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path) {
+std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* note) {
+    setText(note, "");
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (f.fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes) return std::nullopt;
+    if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes) {
+        setText(note, "The file is too large: the program reads files of up to " +
+                          std::to_string(limits::kMaxInputFileBytes >> 30) + " GiB.");
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -57,48 +200,50 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& p
     return bytes;
 }
 
-bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error) {
-    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    Fd f{::mkstemp(tmpl.data())};
-    if (f.fd < 0) {
-        setError(error, "Cannot create a file in " + folder.string() + ": " + std::strerror(errno));
+bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error,
+                     std::string* reason) {
+    const auto fail = [&](const std::string& what, int err) {
+        setText(error, what + ": " + std::strerror(err));
+        setText(reason, std::strerror(err));
         return false;
-    }
+    };
+    const auto real = followLinks(path);
+    if (!real) return fail("Cannot replace " + path.string(), errno);
+    const fs::path folder = folderOf(*real);
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-        ::fchmod(f.fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(f.fd, 0666 & ~mask);
-    }
-    const bool ok = writeAll(f.fd, bytes) && ::fsync(f.fd) == 0;
-    const int writeErrno = errno;
-    ::close(f.fd);
-    f.fd = -1;
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        setError(error, "Cannot write " + path.string() + ": " + std::strerror(writeErrno));
-        return false;
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        const int renameErrno = errno;
-        ::unlink(tmpl.c_str());
-        setError(error, "Cannot replace " + path.string() + ": " + std::strerror(renameErrno));
-        return false;
-    }
+    const bool replacing = ::stat(real->c_str(), &old) == 0;
+    PendingFile file(folder);
+    if (!file.open(0666)) return fail("Cannot create a file in " + folder.string(), errno);
+    ::fchmod(file.fd(), replacing ? old.st_mode & 07777 : 0666 & ~currentUmask());
+    if (!file.finish(bytes, true)) return fail("Cannot write " + path.string(), errno);
+    if (!file.replace(*real)) return fail("Cannot replace " + path.string(), errno);
+    syncFolder(folder);
     return true;
 }
 
-bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
-    auto bytes = readFileBytes(from);
+bool createFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* reason) {
+    const auto fail = [&](int err) {
+        setText(reason, std::strerror(err));
+        return false;
+    };
+    PendingFile file(folderOf(path));
+    if (!file.open(0644)) return fail(errno);
+    if (!file.finish(bytes, false)) return fail(errno);
+    if (!file.linkTo(path)) return fail(errno);
+    return true;
+}
+
+bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
+                    std::string* reason) {
+    std::string note;
+    auto bytes = readFileBytes(from, &note);
     if (!bytes) {
-        setError(error, "Cannot read " + from.string());
+        setText(error, "Cannot read " + from.string() + (note.empty() ? "" : ": " + note));
+        setText(reason, note);
         return false;
     }
-    return writeFileAtomic(to, *bytes, error);
+    return writeFileAtomic(to, *bytes, error, reason);
 }
 
 }  // namespace gs

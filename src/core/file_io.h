@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reads and safe writes. A file is read in one go into memory and parsed
-// there; a file the user owns is replaced by writing a temporary file beside it and
-// renaming it over the old one, so a failed write never leaves a half-written file.
+// there. Every file the program writes appears whole or not at all: its bytes go into
+// an unnamed file in the target's folder (a short-named temporary file where the file
+// system has no unnamed files), which gets its name only when complete, so neither a
+// failed write nor a killed program leaves a half-written file.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,18 +14,28 @@
 namespace gs {
 
 // The whole file, or std::nullopt when it cannot be opened or read (or is larger
-// than the inputs we accept). Opens for reading only.
-std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path);
+// than the inputs we accept). Opens for reading only. When the file is refused for
+// its size, `note` (when given) receives a sentence that says so; otherwise it is
+// left empty.
+std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* note = nullptr);
 
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename.
-// On failure the old file (if any) is untouched, no temporary file is left, and
-// `error` (when given) says why.
+// Replaces the file at `path` with `bytes`: the new content is written and synced in
+// the real file's folder (a symbolic link is followed, and stays a link), renamed over
+// the old file at once, and the folder is synced. On failure the old file (if any) is
+// untouched, no temporary file is left, `error` (when given) says what failed and
+// `reason` (when given) receives the system's reason alone ("No space left on device").
 bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, std::string* reason = nullptr);
+
+// Creates the file `path`, which must not exist yet (not even as a dangling link),
+// holding `bytes`: the file appears with its whole content or not at all. It is not
+// synced: meant for the scratch files of the working folder and for split output.
+// On failure nothing is left and `reason` receives the system's reason.
+bool createFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* reason = nullptr);
 
 // Copies `from` to `to` atomically as above. The copy gets ordinary permissions
 // (read and write for its owner), which is what "clearing the attributes" means here.
 bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,
-                    std::string* error = nullptr);
+                    std::string* error = nullptr, std::string* reason = nullptr);
 
 }  // namespace gs

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/byte_reader.h"
 #include "core/error.h"
@@ -24,28 +20,12 @@ std::string lowerExtension(const std::filesystem::path& path) {
     return ext;
 }
 
-// Creates `path` (which must not exist yet) holding `bytes`. Throws gs::Error with
-// the reason when the file cannot be created or written; nothing is left behind then.
+// Creates `path` (which must not exist yet) holding `bytes`. The file appears whole or
+// not at all, even when the program is killed meanwhile. Throws gs::Error with the
+// reason when the file cannot be created or written; nothing is left behind then.
 void writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) throw Error("Cannot create file " + path.string() + ". " + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = errno;
-            ::close(fd);
-            ::unlink(path.c_str());
-            throw Error("Cannot write file " + path.string() + ". " + std::strerror(err));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(path.c_str());
-        throw Error("Cannot write file " + path.string() + ". " + std::strerror(err));
-    }
+    std::string reason;
+    if (!createFileWhole(path, bytes, &reason)) throw Error("Cannot create file " + path.string() + ". " + reason);
 }
 
 }  // namespace
@@ -61,12 +41,13 @@ bool splitsAsIconFile(const std::filesystem::path& path, std::span<const uint8_t
     return lowerExtension(path) == ".ico" || looksLikeIconFile(file);
 }
 
-std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file) {
+std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit limit) {
     std::vector<SplitImage> images;
     const auto header = parseHeader(file);
     if (!header) return images;
     const ByteReader r(file);
-    const int count = std::min<int>(header->count, limits::kMaxImagesPerFile);
+    const int count =
+        limit == ImageLimit::Shown ? std::min<int>(header->count, limits::kMaxImagesPerFile) : header->count;
     for (int k = 0; k < count; ++k) {
         const auto entry = parseEntry(file, static_cast<size_t>(k));
         if (!entry) break;  // the directory is cut short by the end of the file
@@ -87,20 +68,19 @@ std::vector<SplitImage> exeImages(std::span<const uint8_t> file) {
     return images;
 }
 
-std::optional<SplitSource> readSplitSource(const std::filesystem::path& path) {
-    auto bytes = readFileBytes(path);
+std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit) {
+    std::string note;
+    auto bytes = readFileBytes(path, &note);
     if (!bytes) {
-        if (lowerExtension(path) == ".ico") {
-            showMessage("Can not open " + path.string() + "!");
-        } else {
-            showMessage("Can not open file " + path.string());
-        }
+        const std::string text =
+            lowerExtension(path) == ".ico" ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
+        showMessage(note.empty() ? text : text + "\n" + note);
         return std::nullopt;
     }
     SplitSource source;
     source.bytes = std::move(*bytes);
     source.iconFile = splitsAsIconFile(path, source.bytes);
-    source.images = source.iconFile ? iconFileImages(source.bytes) : exeImages(source.bytes);
+    source.images = source.iconFile ? iconFileImages(source.bytes, limit) : exeImages(source.bytes);
     return source;
 }
 

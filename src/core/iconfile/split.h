@@ -30,23 +30,29 @@ struct SplitImage {
     std::span<const uint8_t> data;     // the image data inside the source bytes
 };
 
-// The images of an icon file held in memory, in directory order, at most
-// limits::kMaxImagesPerFile; images whose data does not lie wholly inside the file
-// are left out. A directory cut short by the end of the file ends the list.
-std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file);
+// How many images of an icon file are taken: the first limits::kMaxImagesPerFile, as
+// many as the windows show, or all of them, for an operation that rewrites the file
+// and must keep every image it does not change.
+enum class ImageLimit { Shown, All };
+
+// The images of an icon file held in memory, in directory order, up to `limit`; images
+// whose data does not lie wholly inside the file are left out. A directory cut short
+// by the end of the file ends the list.
+std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit limit = ImageLimit::Shown);
 // The images of an executable that pass the acceptance test (see exe_icons.h).
 std::vector<SplitImage> exeImages(std::span<const uint8_t> file);
 
 // The images of the source at `path` as the splitting takes them, with the source's
 // bytes they point into. Shows the system's message and answers std::nullopt when
 // the source cannot be read: "Can not open " + path + "!" for an icon file, "Can
-// not open file " + path for an executable.
+// not open file " + path for an executable, with a second line when the file is too
+// large.
 struct SplitSource {
     std::vector<uint8_t> bytes;
     std::vector<SplitImage> images;
     bool iconFile = false;
 };
-std::optional<SplitSource> readSplitSource(const std::filesystem::path& path);
+std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit = ImageLimit::Shown);
 
 // The info line of the N-th file: " N# WxHxBbits".
 std::string infoLine(size_t index, const WrittenIconImage& facts);

@@ -1,0 +1,116 @@
+// Whole-file reads and the writes that replace or create a file whole or not at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_io.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+class FileIoTest : public ::testing::Test {
+protected:
+    std::vector<std::string> names(const fs::path& folder) const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(FileIoTest, ReplacingKeepsPermissionsAndLeavesNothingBeside) {
+    const fs::path target = dir_ / "a.ico";
+    testsupport::writeFile(target, {1, 2, 3});
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const Bytes next(70000, 7);
+    std::string error, reason;
+    ASSERT_TRUE(gs::writeFileAtomic(target, next, &error, &reason)) << error;
+    EXPECT_EQ(testsupport::readFile(target), next);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(names(dir_.path()), std::vector<std::string>{"a.ico"});
+}
+
+// A target name of 255 bytes, the most a folder entry takes, still saves: the
+// temporary name does not grow with it.
+TEST_F(FileIoTest, LongestNamesSave) {
+    for (const size_t length : {248u, 255u}) {
+        const fs::path target = dir_ / (std::string(length - 4, 'n') + ".ico");
+        std::string error;
+        EXPECT_TRUE(gs::writeFileAtomic(target, Bytes{1, 2}, &error)) << length << ": " << error;
+        EXPECT_TRUE(gs::writeFileAtomic(target, Bytes{3}, &error)) << length << ": " << error;
+        EXPECT_EQ(testsupport::readFile(target), Bytes{3}) << length;
+        std::string reason;
+        const fs::path created = dir_ / (std::string(length - 4, 'c') + ".ico");
+        EXPECT_TRUE(gs::createFileWhole(created, Bytes{4}, &reason)) << length << ": " << reason;
+    }
+    EXPECT_EQ(names(dir_.path()).size(), 4u);
+}
+
+TEST_F(FileIoTest, FailuresSayWhyAndLeaveNothing) {
+    // A folder in the way of the rename, and a folder that does not exist.
+    fs::create_directory(dir_ / "taken.ico");
+    testsupport::writeFile(dir_ / "x", {1});
+    std::string error, reason;
+    EXPECT_FALSE(gs::writeFileAtomic(dir_ / "taken.ico", Bytes{1}, &error, &reason));
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(error, "Cannot replace " + (dir_ / "taken.ico").string() + ": Is a directory");
+    EXPECT_FALSE(gs::writeFileAtomic(dir_ / "none" / "a.ico", Bytes{1}, &error, &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    // createFileWhole never replaces, not even a dangling link.
+    fs::create_symlink("nowhere", dir_ / "dangling.ico");
+    EXPECT_FALSE(gs::createFileWhole(dir_ / "x", Bytes{2}, &reason));
+    EXPECT_EQ(reason, "File exists");
+    EXPECT_FALSE(gs::createFileWhole(dir_ / "dangling.ico", Bytes{2}, &reason));
+    EXPECT_EQ(testsupport::readFile(dir_ / "x"), Bytes{1});
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"dangling.ico", "taken.ico", "x"}));
+}
+
+TEST_F(FileIoTest, WritesGoThroughLinks) {
+    fs::create_directories(dir_ / "real" / "deep");
+    testsupport::writeFile(dir_ / "real" / "deep" / "t.ico", {1});
+    fs::create_symlink("deep/t.ico", dir_ / "real" / "rel.ico");              // relative to its folder
+    fs::create_symlink(dir_ / "real" / "rel.ico", dir_ / "abs.ico");          // a link to a link
+    fs::create_symlink("real/deep/new.ico", dir_ / "dangling.ico");           // names a file to be made
+    ASSERT_TRUE(gs::writeFileAtomic(dir_ / "abs.ico", Bytes{2}));
+    ASSERT_TRUE(gs::copyFileAtomic(dir_ / "abs.ico", dir_ / "dangling.ico"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "abs.ico"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "real" / "rel.ico"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.ico"));
+    EXPECT_EQ(testsupport::readFile(dir_ / "real" / "deep" / "t.ico"), Bytes{2});
+    EXPECT_EQ(testsupport::readFile(dir_ / "real" / "deep" / "new.ico"), Bytes{2});
+    EXPECT_EQ(names(dir_ / "real" / "deep"), (std::vector<std::string>{"new.ico", "t.ico"}));
+
+    fs::create_symlink("loop2.ico", dir_ / "loop1.ico");
+    fs::create_symlink("loop1.ico", dir_ / "loop2.ico");
+    std::string reason;
+    EXPECT_FALSE(gs::writeFileAtomic(dir_ / "loop1.ico", Bytes{3}, nullptr, &reason));
+    EXPECT_EQ(reason, "Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "loop1.ico"));
+}
+
+// An input over the size limit is refused before it is read, with a note that says so.
+TEST_F(FileIoTest, TooLargeInputsAreNamedAsSuch) {
+    const fs::path big = dir_ / "big.exe";
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sparse = ::ftruncate(fd, (off_t{1} << 31) + 1) == 0;  // no blocks are written
+    ::close(fd);
+    if (!sparse) GTEST_SKIP() << "no sparse file of 2 GiB here";
+    std::string note = "stale";
+    EXPECT_EQ(gs::readFileBytes(big, &note), std::nullopt);
+    EXPECT_EQ(note, "The file is too large: the program reads files of up to 2 GiB.");
+    EXPECT_EQ(gs::readFileBytes(dir_ / "missing", &note), std::nullopt);
+    EXPECT_EQ(note, "") << "a plain failure to open has no note";
+}
+
+}  // namespace
