@@ -23,6 +23,7 @@ struct Command {
 int runInfo(const Args& args);
 int runSplit(const Args& args);
 int runJoin(const Args& args);
+int runInsert(const Args& args);
 int runPng(const Args& args);
 int runBmp(const Args& args);
 

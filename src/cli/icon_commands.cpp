@@ -1,4 +1,4 @@
-// info, split and join.
+// info, split, join and insert.
 #include <cstdio>
 #include <filesystem>
 
@@ -65,7 +65,29 @@ int runJoin(const Args& args) {
     size_t count = 0;
     if (!gs::joinIconFiles(sources, args[0], &count)) return kNothingOrBadInput;
     std::printf("%zu images written to %s\n", count, args[0].c_str());
-    return count > 0 ? kDone : kNothingOrBadInput;
+    return kDone;
+}
+
+int runInsert(const Args& args) {
+    std::vector<std::string> files;
+    bool yes = false;
+    for (const std::string& a : args) {
+        if (a == "--yes") {
+            yes = true;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 2) return usageError("insert", "insert takes an icon file and a target icon file");
+    // Images of the target that cannot be read are left out only when asked for.
+    const gs::ConfirmLoss confirm = [yes](const std::string& statement) {
+        if (!yes) printError(statement + "\nNothing was written; --yes writes the file without them.");
+        return yes;
+    };
+    size_t count = 0;
+    if (!gs::insertIconFile(files[0], files[1], confirm, &count)) return kNothingOrBadInput;
+    std::printf("%zu images written to %s\n", count, files[1].c_str());
+    return kDone;
 }
 
 }  // namespace cli

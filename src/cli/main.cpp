@@ -1,6 +1,9 @@
 // glyphsmith-cli: splits icon files, cursor files and executables into icon image
-// files, lists their images, joins icon files and exports icons as PNG or bitmap.
+// files, lists their images, joins icon files, inserts an icon into an icon file and
+// exports icons as PNG or bitmap.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -18,7 +21,15 @@ const Command kCommands[] = {
      "Writes each icon image of FILE as a single-image icon file ic<K>_<n>.ico in DIR\n"
      "(created when missing) and prints its info line and path.",
      runSplit},
-    {"join", "OUT.ico IN.ico...", "Joins all images of the icon files IN, in order, into the icon file OUT.", runJoin},
+    {"join", "OUT.ico IN.ico...",
+     "Joins all images of the icon files IN, in order, into the icon file OUT.\n"
+     "When IN hold no image, OUT is left as it was.",
+     runJoin},
+    {"insert", "ICON TARGET.ico [--yes]",
+     "Inserts the images of ICON in front of the images of the existing icon file\n"
+     "TARGET, as Save Icon's insertion does. When images of TARGET cannot be read,\n"
+     "nothing is written unless --yes lets them be left out.",
+     runInsert},
     {"png", "ICON OUT.png",
      "Exports the icon as a PNG file with alpha: transparent where the mask is set,\n"
      "the icon's own alpha at 32 bits, opaque otherwise.",
@@ -57,7 +68,23 @@ int usageError(const std::string& command, const std::string& text) {
     return kWrongUsage;
 }
 
-int run(int argc, char** argv) {
+// A command's output that cannot be written (a full disk, /dev/full) fails the run:
+// standard output is flushed and checked before the program exits.
+int checkedOutput(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int err = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "glyphsmith-cli: cannot write the output: %s\n",
+                 err != 0 ? std::strerror(err) : "write error");
+    return kNothingOrBadInput;
+}
+
+int runCommand(int argc, char** argv);
+
+int run(int argc, char** argv) { return checkedOutput(runCommand(argc, argv)); }
+
+int runCommand(int argc, char** argv) {
     gs::setMessageHandler(printError);
     if (argc < 2) {
         printUsage(stderr);

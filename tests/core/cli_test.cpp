@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include "pe_builder.h"
@@ -87,11 +89,12 @@ TEST_F(Cli, UsageAndExitStatuses) {
     EXPECT_EQ(run({"frobnicate"}).status, 2);
     EXPECT_EQ(run({"split", "only-one"}).status, 2);
     EXPECT_EQ(run({"join", "out.ico"}).status, 2);
+    EXPECT_EQ(run({"insert", "a.ico"}).status, 2);
     EXPECT_EQ(run({"bmp", "a.ico", "b.bmp", "--background", "no-such-colour"}).status, 2);
     const auto help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: glyphsmith-cli"), std::string::npos);
-    for (const char* command : {"info", "split", "join", "png", "bmp"}) {
+    for (const char* command : {"info", "split", "join", "insert", "png", "bmp"}) {
         const auto r = run({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_NE(r.out.find(std::string("glyphsmith-cli ") + command), std::string::npos) << command;
@@ -175,6 +178,83 @@ TEST_F(Cli, BmpExportDrawsOverTheBackground) {
     if (!haveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
     EXPECT_EQ(pixels(black, "rgb", dir_ / "px"), (Bytes{255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0}));
     EXPECT_EQ(pixels(colored, "rgb", dir_ / "px"), (Bytes{255, 0, 0, 0x33, 0x66, 0x99, 0, 0, 255, 0, 255, 0}));
+}
+
+TEST_F(Cli, InsertPutsTheIconInFrontOfEveryImage) {
+    const Bytes icon = makeDibImage(24, 24, 32, 9), a = makeDibImage(16, 16, 4, 1), b = makeDibImage(32, 32, 8, 2);
+    const auto work = write("eitemp.ico", makeIconFile({icon}));
+    const auto target = write("target.ico", makeIconFile({a, b}));
+    auto r = run({"insert", work, target});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "3 images written to " + target + "\n");
+    const Bytes out = testsupport::readFile(target);
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(out[4], 3);
+
+    // An image of the target that cannot be read: nothing without --yes.
+    Bytes damaged = makeIconFile({a, b});
+    poke32(damaged, 6 + 12, 0xFFFFFF00u);
+    write("target.ico", damaged);
+    r = run({"insert", work, target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Icon file\n" + target +
+                         "\nholds 1 image that cannot be read (0, counted from 0); inserting the icon would leave "
+                         "it out.\nNothing was written; --yes writes the file without them.\n");
+    EXPECT_EQ(testsupport::readFile(target), damaged);
+    r = run({"insert", "--yes", work, target});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2 images written to " + target + "\n");
+
+    r = run({"insert", work, (dir_ / "absent.ico").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can not open " + (dir_ / "absent.ico").string() + "!\n");
+    EXPECT_FALSE(fs::exists(dir_ / "absent.ico"));
+}
+
+// Nothing to join writes nothing; a target that cannot be written is told with the
+// system's reason.
+TEST_F(Cli, JoinKeepsItsTargetWhenItCannotDoBetter) {
+    const Bytes keep = makeIconFile({makeDibImage(16, 16, 4)});
+    const auto target = write("keep.ico", keep);
+    auto r = run({"join", target, write("picture.png", makePngImage(4, 4))});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "No icon exists in this file!\n");
+    EXPECT_TRUE(r.out.empty());
+    r = run({"join", target, write("empty.ico", {})});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(testsupport::readFile(target), keep);
+
+    const std::string lost = (dir_ / "none" / "x.ico").string();
+    r = run({"join", lost, target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can not open " + lost + "!\nNo such file or directory\n");
+}
+
+// Output that cannot be written fails the command instead of passing for done.
+TEST_F(Cli, AnOutputThatCannotBeWrittenIsAnError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const auto ico = write("two.ico", makeIconFile({makeDibImage(16, 16, 4), makeDibImage(32, 32, 8)}));
+    std::string command;
+#ifdef GLYPHSMITH_CLI_PATH
+    command = quote(GLYPHSMITH_CLI_PATH);
+#endif
+    command += " info " + quote(ico) + " >/dev/full 2>" + quote((dir_ / "stderr").string());
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(readText(dir_ / "stderr"), "glyphsmith-cli: cannot write the output: No space left on device\n");
+}
+
+TEST_F(Cli, AnInputOverTheLimitIsCalledTooLarge) {
+    const fs::path big = dir_ / "big.exe";
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sparse = ::ftruncate(fd, (off_t{1} << 31) + 1) == 0;
+    ::close(fd);
+    if (!sparse) GTEST_SKIP() << "no sparse file of 2 GiB here";
+    const auto r = run({"info", big.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can not open file " + big.string() +
+                         "\nThe file is too large: the program reads files of up to 2 GiB.\n");
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ TEST_F(IconListCommandsTest, SaveAllFailureLeavesTheTargetWhole) {
     const std::string nowhere = at("no-such-folder/x.ico");
     list->SaveDialog1->FileName = nowhere;
     list->SaveAllExecute();
-    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open " + nowhere + "!"});
+    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open " + nowhere + "!\nNo such file or directory"});
 }
 
 TEST_F(IconListCommandsTest, SaveSelectedIconCopiesItsFile) {
@@ -287,7 +287,7 @@ TEST_F(IconListCommandsTest, SaveSelectedIconCopiesItsFile) {
     const std::string nowhere = at("no-such-folder/x.ico");
     vt::answerFileDialog(nowhere);
     list->SaveSelectedIconExecute();
-    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open " + nowhere + "!"});
+    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open " + nowhere + "!\nNo such file or directory"});
 }
 
 TEST_F(IconListCommandsTest, SaveIconsTakesTheLowestFreeNumbers) {
@@ -321,7 +321,7 @@ TEST_F(IconListCommandsTest, SaveIconsReportsAFailedCopy) {
     const std::string base = at("no-such-folder/icon");
     vt::answerFileDialog(base);
     list->SaveIconsExecute();
-    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open " + base + "_0.ico!"});
+    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open " + base + "_0.ico!\nNo such file or directory"});
 }
 
 TEST_F(IconListCommandsTest, ClosePromptsToSaveAChangedList) {
@@ -369,7 +369,7 @@ TEST_F(IconListInsertTest, InsertPutsTheCurrentIconFirst) {
     const std::string workIcon = (work() / "eitemp.ico").string();
     testsupport::writeFile(workIcon, iconfix::makeIconFile({current}));
 
-    EXPECT_TRUE(iconlist::TListIcons::InsertIntoIconFile(nullptr, (work() / "").string(), workIcon, target));
+    EXPECT_TRUE(iconlist::TListIcons::InsertIntoIconFile(nullptr, workIcon, target));
     const auto images = imagesOf(readFile(target));
     EXPECT_EQ(images, (std::vector<std::vector<uint8_t>>{current, former[0], former[1], former[2]}));
     EXPECT_TRUE(vt::shown().empty()) << "no question, no message";
@@ -383,7 +383,7 @@ TEST_F(IconListInsertTest, UnreadableTargetIsLeftAlone) {
     fs::create_directory(target);  // exists, but cannot be read as a file
     const std::string workIcon = (work() / "eitemp.ico").string();
     testsupport::writeFile(workIcon, iconfix::makeIconFile({iconfix::plainDib(16, 16, 32, 0xFF000000u)}));
-    EXPECT_FALSE(iconlist::TListIcons::InsertIntoIconFile(nullptr, (work() / "").string(), workIcon, target));
+    EXPECT_FALSE(iconlist::TListIcons::InsertIntoIconFile(nullptr, workIcon, target));
     EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Can not open " + target + "!"});
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(entriesIn(work()), std::vector<std::string>{"eitemp.ico"});

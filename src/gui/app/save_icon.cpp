@@ -66,7 +66,7 @@ void TGlyphsmith::suiButton3Click() {
                                          "Insert or overwrite", vcl::MB_YESNOCANCEL | vcl::MB_ICONQUESTION);
             if (answer == vcl::IDYES) {
                 // The insertion tells its own failures.
-                iconlist::TListIcons::InsertIntoIconFile(this, WorkFolder, workIcon, target);
+                iconlist::TListIcons::InsertIntoIconFile(this, workIcon, target);
             } else if (answer == vcl::IDNO) {
                 std::string error;
                 if (!gs::copyFileAtomic(workIcon, target, &error))

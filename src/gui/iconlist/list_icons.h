@@ -133,12 +133,12 @@ public:
     int thumbnailsReady() const { return built_; }
 
     // Save Icon's insertion: rewrites the existing icon file `target` with the images
-    // of `iconFile` (the work icon file) first and its former images behind them, in
-    // their former order, through a list window owned by `owner` that is never shown.
-    // The target is replaced only by a complete file: when anything fails it is left as
-    // it was and the failure's message has been shown. True when the target was written.
-    static bool InsertIntoIconFile(QWidget* owner, const std::string& workFolder, const std::string& iconFile,
-                                   const std::string& target);
+    // of `iconFile` (the work icon file) first and all its former images behind them, in
+    // their former order (gs::insertIconFile); questions are owned by `owner`. The target
+    // is replaced only by a complete file: when anything fails or the user declines to
+    // lose unreadable images it is left as it was, and a failure's message has been
+    // shown. True when the target was written.
+    static bool InsertIntoIconFile(QWidget* owner, const std::string& iconFile, const std::string& target);
 
 protected:
     void onCloseForm() override;

@@ -1,11 +1,13 @@
 // The commands of the icon list: move, add, delete and save icons, and the insertion
 // of an icon into an existing icon file that Save Icon uses.
 #include <filesystem>
+#include <fstream>
 
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/iconfile/join.h"
 #include "core/iconfile/split.h"
+#include "core/limits.h"
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/message_box.h"
 
@@ -20,6 +22,28 @@ bool fileExists(const std::string& path) {
 
 bool confirmOverwrite(QWidget* owner, const std::string& target) {
     return vcl::MessageBox(owner, "File\n" + target + "\nhas been existed. \nDo you want to overwrite it?",
+                           "Save File", vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+}
+
+// The image count an existing icon file declares in its header; 0 when there is none.
+size_t declaredImageCount(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t header[gs::kIconFileHeaderSize] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    const auto parsed = gs::parseHeader(header);
+    return parsed ? parsed->count : 0;
+}
+
+// A list never shows more than limits::kMaxImagesPerFile images of a file. Saving
+// `kept` images over a file that holds more asks first, and says how many would be lost.
+bool confirmLoss(QWidget* owner, const std::string& target, size_t kept) {
+    const size_t held = declaredImageCount(target);
+    if (held <= static_cast<size_t>(gs::limits::kMaxImagesPerFile) || kept >= held) return true;
+    return vcl::MessageBox(owner,
+                           "File\n" + target + "\nholds " + std::to_string(held) +
+                               " images, more than a list can show. Saving over it leaves " +
+                               std::to_string(kept) + " and loses " + std::to_string(held - kept) +
+                               " images.\nDo you want to save it?",
                            "Save File", vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
 }
 
@@ -61,7 +85,12 @@ void TListIcons::AddIconExecute() {
     try {
         gs::SplitIconFile(OpenDialog1->FileName, WorkFolder, files, lines);
     } catch (const gs::Error& e) {
-        failure = e.what();  // the images split so far are still taken into the list
+        // A split that fails part way adds nothing: the files it made go again.
+        failure = e.what();
+        std::error_code ec;
+        for (const std::string& file : files) std::filesystem::remove(file, ec);
+        files.clear();
+        lines.clear();
     }
     const int p = SelIndex < 0 ? 0 : std::min<int>(SelIndex, static_cast<int>(IconFiles.size()));
     const char letter = gs::listNextBatchLetter(AddBatch, files.size());
@@ -75,9 +104,10 @@ void TListIcons::AddIconExecute() {
 // ---- saving ----
 
 bool TListIcons::copyIconFile(const std::string& from, const std::string& to) {
-    if (gs::copyFileAtomic(from, to)) return true;
-    // The failed copy leaves the target as it was; say which file was the trouble.
-    vcl::ShowMessage("Can not open " + (fileExists(from) ? to : from) + "!");
+    std::string reason;
+    if (gs::copyFileAtomic(from, to, nullptr, &reason)) return true;
+    // The failed copy leaves the target as it was; say which file was the trouble, and why.
+    vcl::ShowMessage("Can not open " + (fileExists(from) ? to : from) + "!" + (reason.empty() ? "" : "\n" + reason));
     return false;
 }
 
@@ -88,6 +118,7 @@ void TListIcons::SaveSelectedIconExecute() {
     Modified = false;
     const std::string target = gs::changeFileExt(SaveDialog1->FileName, ".ico");
     if (fileExists(target) && !confirmOverwrite(this, target)) return;
+    if (!confirmLoss(this, target, 1)) return;
     copyIconFile(IconFiles[static_cast<size_t>(SelIndex)], target);
 }
 
@@ -99,8 +130,10 @@ bool TListIcons::saveAllTo(bool askOverwrite) {
     Modified = false;
     const std::string target = gs::changeFileExt(SaveDialog1->FileName, ".ico");
     if (askOverwrite && fileExists(target) && !confirmOverwrite(this, target)) return false;
+    if (!confirmLoss(this, target, IconFiles.size())) return false;
     // The joined file is written beside the target and renamed over it when complete,
-    // so a listed file that cannot be read, or a full disk, leaves the target as it was.
+    // so a listed file that cannot be read, or a full disk, leaves the target as it was;
+    // the message then gives the system's reason.
     const std::vector<std::filesystem::path> sources(IconFiles.begin(), IconFiles.end());
     return gs::joinIconFiles(sources, target);
 }
@@ -121,22 +154,19 @@ void TListIcons::SaveIconsExecute() {
 
 // ---- the insertion of Save Icon ----
 
-bool TListIcons::InsertIntoIconFile(QWidget* owner, const std::string& workFolder, const std::string& iconFile,
-                                    const std::string& target) {
-    TListIcons list(owner);  // never shown; freeing it deletes the split files
-    list.WorkFolder = workFolder;
-    list.IconFiles.clear();
-    list.InfoLines.clear();
-    // A target that cannot be read is left alone (its message has been shown): it
-    // would otherwise be replaced by the current icon alone.
-    if (gs::SplitIconFile(target, workFolder, list.IconFiles, list.InfoLines) < 0) return false;
-    list.OpenDialog1->FileName = iconFile;
-    list.OpenDialog1->Tag = 1;
-    list.AddIconExecute();
-    list.SaveDialog1->FileName = target;
-    list.SaveDialog1->Tag = 1;
-    // The target is not deleted first: the joined file replaces it only when complete.
-    return list.saveAllTo(false);
+bool TListIcons::InsertIntoIconFile(QWidget* owner, const std::string& iconFile, const std::string& target) {
+    // The core's insertion, as the command line runs it: the target is read whole (also
+    // beyond the images a list shows) and replaced only by a complete file. Images of the
+    // target that cannot be read would be left out: the user is asked first.
+    const gs::ConfirmLoss confirm = [owner](const std::string& statement) {
+        return vcl::MessageBox(owner, statement + "\nDo you want to insert the current icon all the same?",
+                               "Insert or overwrite", vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+    };
+    size_t written = 0;
+    if (!gs::insertIconFile(iconFile, target, confirm, &written)) return false;
+    // As an Add Icon of the current icon would, the insertion counts as one batch.
+    gs::listNextBatchLetter(AddBatch, 1);
+    return true;
 }
 
 }  // namespace iconlist
