@@ -279,7 +279,9 @@ TEST_F(JoinTest, InsertionAsksBeforeLeavingImagesOut) {
                                   "Icon file\n" + target.string() +
                                   "\nholds 2 images that cannot be read (1 and 3, counted from 0); inserting the "
                                   "icon would leave them out."}));
-        if (!yes) EXPECT_EQ(testsupport::readFile(target), old);
+        if (!yes) {
+            EXPECT_EQ(testsupport::readFile(target), old);
+        }
     }
     const Bytes out = testsupport::readFile(target);
     ASSERT_EQ(get16(out, 4), 4);
