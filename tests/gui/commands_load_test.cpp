@@ -2,6 +2,9 @@
 // and one image taken, bad input met with silence or the system's message.
 #include "commands_test_support.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
 #include "gui/vcl/message_box.h"
@@ -243,6 +246,143 @@ TEST_F(LoadImageTest, ModifyIcon) {
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->bitCount, 8);
     EXPECT_FALSE(fs::exists(window->WorkFolder + "icxor.bmp"));
+}
+
+// 256 x 256 PNG data whose IHDR is sound and whose image data is damaged: the
+// splitting takes it (its facts read well), but it does not decode.
+std::vector<uint8_t> damagedPngImage() {
+    iconfix::PngLayout s;
+    s.width = s.height = 256;
+    s.samples.assign(256u * 256u * 4u, 200);
+    std::vector<uint8_t> png = iconfix::makePng(s);
+    for (size_t i = 45; i < 60 && i < png.size(); ++i) png[i] ^= 0x5A;  // inside IDAT, after IHDR
+    return png;
+}
+
+// After "Finish", a work icon file that cannot be written leaves the current icon,
+// the preview and the file as they were, and the error box says why.
+TEST_F(LoadImageTest, WizardResultThatCannotBeWrittenChangesNothing) {
+    for (const bool modify : {false, true}) {
+        SCOPED_TRACE(modify ? "Modify Icon" : "Load Image");
+        window = std::make_unique<app::TGlyphsmith>();
+        load(writeIcon("one.ico", {{32, 0x336699}}));
+        const gs::Bitmap before = window->IconColor;
+        const QString label = window->Label1->text();
+        vt::reset();
+        const vcl::ModalDriver finish = finishWizard(2);
+        vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+            // The work icon file's place is taken by a folder, so it cannot be replaced.
+            fs::remove(workIcon());
+            fs::create_directories(fs::path(workIcon()) / "in-the-way");
+            finish(f);
+        });
+        if (modify) window->suiButton2Click(); else load(writePngWithAlpha("pic.png"));
+        EXPECT_EQ(window->IconColor, before);
+        EXPECT_EQ(window->IconPixelFormat, PixelFormat::pf32bit);
+        EXPECT_EQ(window->Label1->text(), label);
+        const auto errors = vt::shownErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::strerror(EISDIR)), std::string::npos) << errors[0];
+    }
+}
+
+// An icon image that does not decode is refused with a message, whether it is picked
+// in the list window or is the source's only image; the work icon file and the
+// current icon stay as they were.
+TEST_F(LoadImageTest, DamagedIconImageIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> images;
+        int pick;  // -1: the list window must not open
+    };
+    const Case cases[] = {
+        {"two.ico", {iconfix::plainDib(16, 16, 32, 0xFF102030u), damagedPngImage()}, 1},
+        {"only.ico", {damagedPngImage()}, -1},
+    };
+    load(writeIcon("one.ico", {{32, 0x336699}}));
+    const gs::Bitmap before = window->IconColor;
+    const auto fileBefore = testsupport::readFile(workIcon());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::reset();
+        testsupport::writeFile(at(c.name), iconfix::makeIconFile(c.images));
+        int listShown = 0;
+        vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+            auto& list = dynamic_cast<iconlist::TListIcons&>(f);
+            ++listShown;
+            list.SelIndex = c.pick;
+            list.setModalResult(vcl::mrOk);
+        });
+        load(at(c.name));
+        EXPECT_EQ(listShown, c.pick < 0 ? 0 : 1);
+        EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"This icon image is damaged and can not be used."});
+        EXPECT_EQ(testsupport::readFile(workIcon()), fileBefore);
+        EXPECT_EQ(window->IconColor, before);
+        EXPECT_TRUE(iconImageFiles().empty());
+    }
+}
+
+// The damaged 256 x 256 PNG entry of a real-world icon file, picked in the list window.
+TEST_F(LoadImageTest, DamagedPngEntryOfTheCorpusIsRefused) {
+    const fs::path source = testsupport::corpusDir() /
+                            "dotnet-runtime-assets/System.Drawing.Common.TestData/bitmaps/pngwithheight_icon.ico";
+    if (!fs::exists(source)) GTEST_SKIP() << "corpus not present";
+    load(writeIcon("one.ico", {{32, 0x336699}}));
+    const auto fileBefore = testsupport::readFile(workIcon());
+    bool picked = false;
+    vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+        auto& list = dynamic_cast<iconlist::TListIcons&>(f);
+        for (size_t i = 0; i < list.IconFiles.size() && !picked; ++i)
+            if (!gs::loadIconFile(list.IconFiles[i])) {
+                list.SelIndex = static_cast<int>(i);
+                picked = true;
+            }
+        list.setModalResult(vcl::mrOk);
+    });
+    load(source.string());
+    ASSERT_TRUE(picked) << "the damaged entry is listed";
+    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"This icon image is damaged and can not be used."});
+    EXPECT_EQ(testsupport::readFile(workIcon()), fileBefore);
+    EXPECT_EQ(window->IconColor.width(), 32);
+}
+
+// A cursor file is split from a copy of its own: when no image is taken (the list
+// window cancelled, or no image in it) the work icon file is untouched, and the copy
+// is gone afterwards.
+TEST_F(LoadImageTest, CursorWithoutATakenImageLeavesTheWorkIcon) {
+    load(writeIcon("one.ico", {{32, 0x336699}}));
+    const gs::Bitmap before = window->IconColor;
+    const auto fileBefore = testsupport::readFile(workIcon());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two.cur", iconfix::makeIconFile({iconfix::plainDib(16, 16, 32, 1), iconfix::plainDib(32, 32, 32, 2)}, 2),
+         nullptr},
+        {"empty.cur", iconfix::makeIconFile({}, 2), "No icon exists in this file!"},
+    };
+    CancelCounter cancel;
+    vcl::ScopedModalDriver driver(cancel.driver());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::reset();
+        testsupport::writeFile(at(c.name), c.bytes);
+        load(at(c.name));
+        EXPECT_EQ(testsupport::readFile(workIcon()), fileBefore);
+        EXPECT_EQ(window->IconColor, before);
+        const auto messages = vt::shownMessages();
+        if (c.message) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back(), c.message);
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        EXPECT_FALSE(fs::exists(window->WorkFolder + "eitemp.cur"));
+        EXPECT_TRUE(iconImageFiles().empty());
+    }
+    EXPECT_EQ(cancel.opened, 1);
 }
 
 }  // namespace

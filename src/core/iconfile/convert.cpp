@@ -364,8 +364,11 @@ bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path,
     return writeFileAtomic(path, bytes);
 }
 
-bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path) {
-    if (color.empty() || mask.empty() || path.empty()) return false;
+bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path, std::string* error) {
+    if (color.empty() || mask.empty() || path.empty()) {
+        if (error) *error = "There is no icon to write to " + path.string();
+        return false;
+    }
     // The mask reduced to one bit: white pixels are transparent, all others opaque.
     const int w = color.width(), h = color.height();
     std::vector<bool> transparent(static_cast<size_t>(w) * static_cast<size_t>(h), false);
@@ -375,8 +378,11 @@ bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesyste
                 transparent[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = true;
 
     const std::vector<uint8_t> bytes = workIconBytes(color, transparent, depthOfPixelFormat(color.pixelFormat()));
-    if (bytes.empty()) return false;
-    return writeFileAtomic(path, bytes);
+    if (bytes.empty()) {
+        if (error) *error = "The icon can not be written to " + path.string();
+        return false;
+    }
+    return writeFileAtomic(path, bytes, error);
 }
 
 }  // namespace gs

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/gdi/bitmap.h"
@@ -74,7 +75,9 @@ bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path,
 
 // Writes `color` and its 8-bit `mask` (255 white = transparent) as the work icon
 // file at `path`, at the depth of the colour picture's pixel format. A mask pixel
-// outside the mask picture counts as opaque. True when the file was written.
-bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path);
+// outside the mask picture counts as opaque. True when the file was written; else
+// the old file is left whole and `error` (when given) says why.
+bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path,
+                   std::string* error = nullptr);
 
 }  // namespace gs

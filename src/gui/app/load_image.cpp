@@ -44,15 +44,38 @@ bool extIsOneOf(const std::string& ext, std::initializer_list<const char*> exts)
 }
 
 // Opens the editor wizard on what the caller set up, and on OK makes its result the
-// current icon and the work icon file. True on OK.
+// work icon file and then the current icon. The file comes first: when it cannot be
+// written the error box says why, and the current icon, the preview and the file all
+// stay as they were. True when the result was taken.
 bool runWizard(TGlyphsmith& w, editor::TIconEditor& wizard) {
     wizard.InitImagesClick();
     if (wizard.ShowModal() != vcl::mrOk) return false;
+    const std::string workIcon = w.WorkFolder + "eitemp.ico";
+    std::string why;
+    if (!gs::WriteWorkIcon(wizard.WorkColor, wizard.WorkMask, workIcon, &why)) {
+        vcl::showException(why.empty() ? "Can not write " + workIcon : why);
+        return false;
+    }
     w.IconColor = wizard.WorkColor;
     w.IconMask = wizard.WorkMask;
     w.IconPixelFormat = w.IconColor.pixelFormat();
-    if (!gs::WriteWorkIcon(wizard.WorkColor, wizard.WorkMask, w.WorkFolder + "eitemp.ico"))
-        vcl::showException("Can not write " + w.WorkFolder + "eitemp.ico");
+    return true;
+}
+
+// Makes one icon image file of the splitting the work icon file. An image that does
+// not decode is refused with a message, and a copy that fails is told with its
+// reason; the work icon file then stays as it was. True when the image was taken.
+bool takeIconImage(const std::string& imageFile, const std::string& workIcon) {
+    const std::optional<gs::IconHandle> icon = gs::loadIconFile(imageFile);
+    if (!icon || !icon->valid()) {
+        vcl::ShowMessage("This icon image is damaged and can not be used.");
+        return false;
+    }
+    std::string why;
+    if (!gs::copyFileAtomic(imageFile, workIcon, &why)) {
+        vcl::showException(why);
+        return false;
+    }
     return true;
 }
 
@@ -109,9 +132,14 @@ void TGlyphsmith::suiButton1Click() {
         if (!runWizard(*this, wizard)) Ext = "no_file";
     }
 
-    // Step f: a cursor file is split from a copy in the working folder.
+    // Step f: a cursor file is split from a copy of its own in the working folder, so
+    // the work icon file changes only when one of its images is taken.
+    std::string cursorCopy;
     if (sameText(Ext, ".cur")) {
-        if (gs::copyFileAtomic(CurrentFile, workIcon)) CurrentFile = workIcon;
+        if (gs::copyFileAtomic(CurrentFile, WorkFolder + "eitemp.cur")) {
+            cursorCopy = WorkFolder + "eitemp.cur";
+            CurrentFile = cursorCopy;
+        }
     }
 
     // Step g: the icon images of an icon source, one of them taken.
@@ -125,18 +153,22 @@ void TGlyphsmith::suiButton1Click() {
             vcl::showException(e.what());
         }
         const size_t n = list.IconFiles.size();
+        std::optional<size_t> taken;
         if (n >= 2) {
             if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0 &&
-                static_cast<size_t>(list.SelIndex) < list.IconFiles.size()) {
-                gs::copyFileAtomic(list.IconFiles[static_cast<size_t>(list.SelIndex)], workIcon);
-                Ext = ".ico";
-            }
+                static_cast<size_t>(list.SelIndex) < list.IconFiles.size())
+                taken = static_cast<size_t>(list.SelIndex);
         } else if (n == 1) {
-            gs::copyFileAtomic(list.IconFiles[0], workIcon);
-            Ext = ".ico";
+            taken = 0;
         } else {
             vcl::ShowMessage("No icon exists in this file!");
         }
+        if (taken && takeIconImage(list.IconFiles[*taken], workIcon)) Ext = ".ico";
+    }
+    if (!cursorCopy.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(cursorCopy, ec);
+        CurrentFile = workIcon;
     }
 
     // Step h: the work icon file becomes the current icon. A monochrome image comes
@@ -148,8 +180,11 @@ void TGlyphsmith::suiButton1Click() {
             int32_t width = 0, height = 0, bitCount = 0, dataSize = 0, dataOffset = 0;
             gs::PixelFormat format = gs::PixelFormat::pfDevice;
             ReadIconImageInfo(workIcon, width, height, bitCount, format, dataSize, dataOffset);
+            // The depth the file states is shown; the colour keeps 32 bits when the image
+            // decodes to them (a PNG image with alpha, whatever its own bit depth).
             const gs::PixelFormat p = gs::pixelFormatOfBitCount(bitCount);
-            color.setPixelFormat(p == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit : gs::PixelFormat::pf24bit);
+            const bool keep32 = p == gs::PixelFormat::pf32bit || icon->bitCount == 32;
+            color.setPixelFormat(keep32 ? gs::PixelFormat::pf32bit : gs::PixelFormat::pf24bit);
             IconColor = std::move(color);
             IconMask = std::move(mask);
             IconPixelFormat = p;
