@@ -11,6 +11,9 @@
 
 #include "core/error.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/iconfile/icon_format.h"
+#include "core/pictures/png_codec.h"
+#include "icon_fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -242,6 +245,59 @@ TEST(IconToPng, InvalidIconOrUnwritablePathThrows) {
     EXPECT_THROW(gs::IconToPng(gs::IconHandle{}, 32, dir / "a.png"), gs::Error);
     EXPECT_THROW(gs::IconToPng(makeIcon(4, 4, 32), 32, dir / "no" / "a.png"), gs::Error);
     EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// PNG icon images with transparency whose bit depth x channels is not 32 decode to 32
+// bits with their alpha, as the system's icon loader gives them, and keep that alpha
+// in PNG export; the file's own facts (bit count from IHDR) stay what the file says.
+TEST(IconToPng, PngImagesKeepTheirAlphaAtEveryDepth) {
+    struct Case {
+        const char* name;
+        iconfix::PngLayout layout;
+        int factsBits;
+        std::vector<gs::RgbQuad> expect;  // B, G, R, A; transparent pixels all 0
+    };
+    auto layout = [](int depth, int colorType, std::vector<uint32_t> samples, std::vector<uint8_t> plte = {},
+                     std::vector<uint8_t> trns = {}) {
+        iconfix::PngLayout s;
+        s.width = 3;
+        s.depth = depth;
+        s.colorType = colorType;
+        s.samples = std::move(samples);
+        s.plte = std::move(plte);
+        s.trns = std::move(trns);
+        return s;
+    };
+    const Case cases[] = {
+        {"grey+alpha 8", layout(8, 4, {100, 0, 50, 128, 200, 255}), 16,
+         {{0, 0, 0, 0}, {50, 50, 50, 128}, {200, 200, 200, 255}}},
+        {"RGBA 16", layout(16, 6, {0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0x8080, 0, 0, 0xFFFF, 0xFFFF}), 64,
+         {{0, 0, 0, 0}, {0, 0, 255, 128}, {255, 0, 0, 255}}},
+        {"palette + tRNS", layout(8, 3, {0, 1, 2}, {10, 20, 30, 40, 50, 60, 70, 80, 90}, {0, 200}), 8,
+         {{0, 0, 0, 0}, {60, 50, 40, 200}, {90, 80, 70, 255}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes png = iconfix::makePng(c.layout);
+        const Bytes file = iconfix::makeIconFile({png});
+        const auto facts = gs::readImageFacts(png);
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->bitCount, c.factsBits) << "the file's facts";
+        const auto icon = gs::loadIconFromBytes(file);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->bitCount, 32);
+        EXPECT_TRUE(icon->hasAlpha);
+        // Export is given the file's bit count, as Save Icon reads it.
+        const auto decoded = gs::decodePng(gs::iconToPngBytes(*icon, c.factsBits));
+        ASSERT_TRUE(decoded);
+        std::vector<gs::RgbQuad> got;
+        for (int x = 0; x < 3; ++x) got.push_back(decoded->pixelQuad(x, 0));
+        EXPECT_EQ(got, c.expect);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "commands_test_support.h"
 
 #include "core/gdi/bitmap_file.h"
+#include "core/pictures/png_codec.h"
 #include "core/pictures/png_picture.h"
 #include "gui/vcl/message_box.h"
 
@@ -176,6 +177,36 @@ TEST_F(SaveIconTest, FailedSaveKeepsTheOldFile) {
         EXPECT_EQ(testsupport::readFile(at(name)), old);
         EXPECT_EQ(vt::shownErrors().size(), 1u);
     }
+}
+
+// An icon whose one image is PNG data of grey with alpha (16 bits in its file) keeps
+// its alpha as the current icon and in the PNG it is saved as; the info label shows
+// the depth the file states.
+TEST_F(SaveIconTest, PngImageWithAlphaBelow32BitsKeepsItsAlpha) {
+    iconfix::PngLayout s;
+    s.width = s.height = 48;
+    s.colorType = 4;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            s.samples.push_back(x < 24 ? 90 : 0);
+            s.samples.push_back(x < 24 ? 128 : 0);
+        }
+    testsupport::writeFile(at("grey.ico"), iconfix::makeIconFile({iconfix::makePng(s)}));
+    load(at("grey.ico"));
+    const gs::Bitmap& color = window->IconColor;
+    ASSERT_EQ(color.width(), 48);
+    EXPECT_EQ(color.pixelFormat(), gs::PixelFormat::pf32bit);
+    EXPECT_EQ(color.pixelQuad(3, 3), (gs::RgbQuad{90, 90, 90, 128}));
+    EXPECT_EQ(window->IconMask.pixelQuad(40, 3).r, 255);
+    EXPECT_EQ(window->IconPixelFormat, gs::PixelFormat::pf16bit);
+    EXPECT_EQ(window->Label1->text(), "48 X 48 X 16 bits");
+
+    vt::answerFileDialog(at("grey.png"));
+    window->SaveasPNG1Click();
+    const auto png = gs::decodePng(testsupport::readFile(at("grey.png")));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixelQuad(3, 3), (gs::RgbQuad{90, 90, 90, 128}));
+    EXPECT_EQ(png->pixelQuad(40, 3), (gs::RgbQuad{0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ std::optional<IconHandle> decodePngIcon(std::span<const uint8_t> data) {
     IconHandle icon;
     icon.width = bmp->width();
     icon.height = bmp->height();
-    icon.bitCount = info.bitDepth * info.channels;
-    const bool alphaChannel = (info.colorType & 4) != 0 || info.hasTrns;
+    icon.bitCount = info.decodedBitCount();
+    const bool alphaChannel = info.hasAlpha();
     if (alphaChannel) {
         icon.color = std::move(*bmp);
         icon.mask = maskFromAlpha(icon.color);

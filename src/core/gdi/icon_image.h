@@ -45,7 +45,8 @@ void drawIconEx(Bitmap& dst, int x, int y, const IconHandle& icon, int cx = 0, i
 // a 32-bit image with some non-zero alpha then takes its mask from alpha (alpha 0 is
 // transparent), any other image is opaque. PNG data with an alpha channel or tRNS
 // is held as 32 bits with its mask from alpha; opaque PNG data like a 24-bit image.
-// `bitCount` is biBitCount, or for PNG data bit depth x channels.
+// `bitCount` is biBitCount; for PNG data 32 when it has transparency (an alpha
+// channel or tRNS), else bit depth x channels.
 std::optional<IconHandle> decodeIconImage(std::span<const uint8_t> data);
 // Loads an icon file at its own size: the one image of a single-image file; with
 // several, the first entry's size at the depth nearest to 32 bits (the earlier on a

@@ -16,6 +16,13 @@ struct PngInfo {
     int channels = 0;      // 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA; 1 for palette images
     int colorType = 0;     // as in the IHDR chunk
     bool hasTrns = false;  // a tRNS chunk is present
+
+    // Transparency of its own: an alpha channel (colour types 4 and 6) or a tRNS chunk.
+    bool hasAlpha() const { return (colorType & 4) != 0 || hasTrns; }
+    // The depth of the decoded picture, as the system's icon loader gives it: 32 bits
+    // with alpha for a picture with transparency, whatever its bit depth and channels;
+    // the file's bit depth x channels for an opaque one.
+    int decodedBitCount() const { return hasAlpha() ? 32 : bitDepth * channels; }
 };
 
 inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

@@ -51,7 +51,8 @@ void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::pa
 Bitmap iconToRgba(const IconHandle& icon, int bitCount) {
     if (!icon.valid() || icon.color.width() != icon.width || icon.color.height() != icon.height) return {};
     Bitmap out(icon.width, icon.height, PixelFormat::pf32bit);
-    const bool keepAlpha = bitCount == 32;
+    // A PNG image decodes to 32 bits with its alpha whatever depth its file states.
+    const bool keepAlpha = bitCount == 32 || icon.bitCount == 32;
     for (int y = 0; y < icon.height; ++y) {
         uint8_t* dst = out.scanLine(y);
         for (int x = 0; x < icon.width; ++x) {

@@ -29,7 +29,8 @@ void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::pa
 
 // The icon as a 32-bit picture for PNG export: where the mask is set the pixel is
 // black with alpha 0; elsewhere the icon's colour with its own alpha when `bitCount`
-// is 32 and alpha 255 at any other depth. Empty when the icon is not valid.
+// or the depth the icon decoded to (a PNG image with alpha: 32) is 32, and alpha 255
+// at any other depth. Empty when the icon is not valid.
 Bitmap iconToRgba(const IconHandle& icon, int bitCount);
 // The PNG data (8 bits per channel, red, green, blue, alpha) of that picture.
 std::vector<uint8_t> iconToPngBytes(const IconHandle& icon, int bitCount);
