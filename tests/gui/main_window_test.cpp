@@ -1,5 +1,8 @@
 // The main window: layout, preview, the backdrop gradient, the working folder, pages.
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -14,6 +17,7 @@
 #include "core/iconfile/icon_format.h"
 #include "gui/app/main_window.h"
 #include "gui/vcl/answers.h"
+#include "gui/vcl/picture_preview.h"
 #include "gui/vcl/screen.h"
 #include "gui_test_support.h"
 
@@ -110,6 +114,46 @@ TEST_F(MainWindowTest, LayoutCaptionsAndGlyphs) {
     EXPECT_EQ(w.SaveDialog1->FilterIndex, 1);
     EXPECT_EQ(w.SaveDialog1->Filter, "ICON|*.ico|BMP|*.bmp|PNG|*.png");
     EXPECT_EQ(vcl::qtNameFilters(w.OpenPictureDialog1->Filter).size(), 11);
+}
+
+// The file dialogs show each filter's caption once, as given, and filter by its
+// patterns; the open dialog has a picture preview beside its list of files.
+TEST_F(MainWindowTest, FileDialogsShowTheirCaptionsOnce) {
+    struct Case {
+        vcl::TOpenDialog* dialog;
+        QStringList captions;
+        int pick;             // an entry to select (1-based)
+        QStringList patterns; // that entry's patterns
+        bool preview;
+    };
+    const Case cases[] = {
+        {window->OpenPictureDialog1,
+         {"All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur)", "JPEG Image File (*.jpg)",
+          "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)", "Exe File (*.exe, *.dll, *.scr, *.ocx)",
+          "PNG (*.png)", "GIF (*.gif)", "Cursor (*.cur)", "WMF (*.wmf)", "*.*"},
+         6,
+         {"*.exe", "*.dll", "*.ocx", "*.scr"},
+         true},
+        {window->SaveDialog1, {"ICON", "BMP", "PNG"}, 3, {"*.png"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captions.first().toStdString());
+        QFileDialog dlg;
+        c.dialog->FilterIndex = c.pick;
+        c.dialog->prepare(dlg);
+        auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(combo, nullptr);
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+        EXPECT_EQ(shown, c.captions);
+        EXPECT_EQ(combo->currentIndex(), c.pick - 1);
+        EXPECT_EQ(vcl::filterIndexOf(c.dialog->Filter, dlg.selectedNameFilter()), c.pick)
+            << "the index read back after Execute";
+        auto* model = dlg.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->nameFilters(), c.patterns);
+        EXPECT_EQ(dlg.findChild<vcl::PicturePreview*>() != nullptr, c.preview);
+    }
 }
 
 TEST_F(MainWindowTest, StateAfterCreation) {

@@ -1,12 +1,15 @@
 // The form layer: modal driver, queued answers, error box, picture view, conversions.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "core/icon_fixtures.h"
 #include "core/messages.h"
 #include "gui/vcl/answers.h"
 #include "gui/vcl/color_box.h"
@@ -14,6 +17,7 @@
 #include "gui/vcl/form.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
+#include "gui/vcl/picture_preview.h"
 #include "gui/vcl/picture_view.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/timer.h"
@@ -285,3 +289,53 @@ TEST(Timer, FiresWhileEnabled) {
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(timer.Enabled());
 }
+
+namespace {
+
+// The open dialog's picture preview: scaled down to fit, its own size above it, and
+// nothing for what is not a picture or is too big to glance at.
+TEST(PicturePreview, ShowsPicturesScaledAndRefusesTheRest) {
+    testsupport::TempDir dir;
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        testsupport::writeFile(dir.path() / name, bytes);
+        return QString::fromStdString((dir.path() / name).string());
+    };
+    iconfix::PngLayout wide;
+    wide.width = 400;
+    wide.height = 200;
+    for (uint32_t i = 0; i < 400u * 200u; ++i) wide.samples.insert(wide.samples.end(), {20, 40, 60, 255});
+    const QString png = write("wide.png", iconfix::makePng(wide));
+    const QString ico = write("Cube.ICO", iconfix::makeIconFile({iconfix::plainDib(32, 32, 32, 0x80112233u)}));
+    const QString junk = write("junk.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    const QString huge = write("huge.png", iconfix::pngHeaderOnly(30000, 30000, 8, 6, 4096));
+
+    QSize full;
+    QImage image = vcl::previewPicture(png, QSize(160, 160), &full);
+    EXPECT_EQ(image.size(), QSize(160, 80));
+    EXPECT_EQ(full, QSize(400, 200));
+    EXPECT_EQ(QColor(image.pixel(80, 40)), QColor(20, 40, 60));
+
+    image = vcl::previewPicture(ico, QSize(160, 160), &full);
+    EXPECT_EQ(image.size(), QSize(32, 32)) << "small pictures are not enlarged";
+    EXPECT_EQ(full, QSize(32, 32));
+    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0x80);
+
+    for (const QString& path : {junk, huge, QString::fromStdString(dir.path().string()), png + "-missing"})
+        EXPECT_TRUE(vcl::previewPicture(path).isNull()) << path.toStdString();
+
+    // In the dialog: the picture under the cursor, then nothing for a file that is none.
+    vcl::TOpenPictureDialog open;
+    open.Filter = "PNG (*.png)|*.png";
+    QFileDialog dlg;
+    open.prepare(dlg);
+    auto* preview = dlg.findChild<vcl::PicturePreview*>();
+    ASSERT_NE(preview, nullptr);
+    emit dlg.currentChanged(png);
+    EXPECT_EQ(preview->SizeLabel->text(), "400 x 200");
+    EXPECT_EQ(preview->Picture->pixmap().size(), QSize(160, 80));
+    emit dlg.currentChanged(junk);
+    EXPECT_TRUE(preview->SizeLabel->text().isEmpty());
+    EXPECT_TRUE(preview->Picture->pixmap().isNull());
+}
+
+}  // namespace

@@ -2,11 +2,13 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QWidget>
 
 #include <filesystem>
 
 #include "gui/vcl/answers.h"
+#include "gui/vcl/picture_preview.h"
 
 namespace vcl {
 
@@ -21,6 +23,15 @@ QStringList qtNameFilters(const std::string& vclFilter) {
     return out;
 }
 
+int filterIndexOf(const std::string& vclFilter, const QString& selected) {
+    const QStringList parts = QString::fromStdString(vclFilter).split(QLatin1Char('|'));
+    const QStringList whole = qtNameFilters(vclFilter);
+    const QString wanted = selected.simplified();
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        if (whole[i].simplified() == wanted || parts[2 * i].simplified() == wanted) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 std::string withDefaultExt(const std::string& name, const std::string& defaultExt) {
     std::string ext = defaultExt;
     if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
@@ -31,8 +42,34 @@ std::string withDefaultExt(const std::string& name, const std::string& defaultEx
 
 TOpenDialog::TOpenDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
-bool TOpenDialog::Execute() {
+void TOpenDialog::prepare(QFileDialog& dlg) const {
+    dlg.setWindowTitle(QString::fromStdString(Title));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt shows a filter as "Description (patterns)"; the descriptions here name their
+    // patterns already, so only the description is shown.
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    dlg.setAcceptMode(isSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(isSave() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = qtNameFilters(Filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
+    }
+    if (!InitialDir.empty()) dlg.setDirectory(QString::fromStdString(InitialDir));
+    if (!FileName.empty()) dlg.selectFile(QString::fromStdString(FileName));
+}
+
+void TOpenPictureDialog::prepare(QFileDialog& dlg) const {
+    TOpenDialog::prepare(dlg);
+    auto* preview = new PicturePreview(&dlg);
+    // The dialog's own grid: the preview takes a column of its own on the right.
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&dlg, &QFileDialog::currentChanged, preview, &PicturePreview::showFile);
+}
+
+bool TOpenDialog::Execute() {
     if (testing::headless()) {
         const auto kind = isSave() ? testing::ShownKind::SaveDialog : testing::ShownKind::OpenDialog;
         testing::Shown s = testing::Shown::of(kind, Title);
@@ -48,23 +85,13 @@ bool TOpenDialog::Execute() {
         return true;
     }
 
-    QFileDialog dlg(owner_, QString::fromStdString(Title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    dlg.setAcceptMode(isSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(isSave() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
-    }
-    if (!InitialDir.empty()) dlg.setDirectory(QString::fromStdString(InitialDir));
-    if (!FileName.empty()) dlg.selectFile(QString::fromStdString(FileName));
+    QFileDialog dlg(owner_);
+    prepare(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
 
     const std::string chosen = dlg.selectedFiles().first().toStdString();
     FileName = isSave() ? withDefaultExt(chosen, DefaultExt) : chosen;
-    const qsizetype index = filters.indexOf(dlg.selectedNameFilter());
-    if (index >= 0) FilterIndex = static_cast<int>(index) + 1;
+    if (const int index = filterIndexOf(Filter, dlg.selectedNameFilter())) FilterIndex = index;
     return true;
 }
 

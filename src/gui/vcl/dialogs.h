@@ -10,6 +10,7 @@
 
 #include "core/gdi/colors.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace vcl {
@@ -32,16 +33,21 @@ public:
 
     // Shows the dialog; true when the person chose a file.
     bool Execute();
+    // Sets up the dialog Execute shows: the filter's captions, each shown once as
+    // given, with its patterns doing the filtering; the entry FilterIndex selected.
+    virtual void prepare(QFileDialog& dlg) const;
 
 protected:
     virtual bool isSave() const { return false; }
     QWidget* owner_;
 };
 
-// An open dialog for pictures.
+// An open dialog for pictures, with a preview of the picture under the cursor beside
+// the list of files.
 class TOpenPictureDialog : public TOpenDialog {
 public:
     using TOpenDialog::TOpenDialog;
+    void prepare(QFileDialog& dlg) const override;
 };
 
 // A save dialog. It asks nothing about existing files: the commands ask themselves.
@@ -64,8 +70,13 @@ private:
     QWidget* owner_;
 };
 
-// A filter string in Qt's form: one "Description (pattern pattern)" per entry.
+// A filter string in Qt's form: one "Description (pattern pattern)" per entry. The
+// dialogs hide the part in parentheses that this adds, so the description shows as
+// given.
 QStringList qtNameFilters(const std::string& vclFilter);
+// The entry of `vclFilter` (counted from 1) that a dialog's selected name filter
+// names, given whole or as its description alone; 0 when it names none.
+int filterIndexOf(const std::string& vclFilter, const QString& selected);
 // `name` with "." + `defaultExt` added when its file name has no extension.
 std::string withDefaultExt(const std::string& name, const std::string& defaultExt);
 
