@@ -110,6 +110,25 @@ TEST_P(ExeLayout, LoopsInTheResourceTreeAreWalkedOnce) {
     EXPECT_EQ(gs::buildExeIconTable(selfRoot).count(), 0);
 }
 
+TEST_P(ExeLayout, IdentifiersSharingOneLanguageDirectoryEachGiveARow) {
+    PeOptions o = options();
+    o.icons = {icon(1, makeDibImage(32, 32, 4, 1)), icon(2, makeDibImage(32, 32, 8, 2)),
+               icon(3, makeDibImage(32, 32, 8, 3))};
+    PeFile pe = buildPe(o);
+    // Identifier 2 points at the language directory of identifier 1, so both name the same data.
+    const uint32_t firstEntry = pe.iconTypeDirectory + 16;
+    const uint32_t languageOfFirst = pe.bytes[firstEntry + 4] | (pe.bytes[firstEntry + 5] << 8) |
+                                     (pe.bytes[firstEntry + 6] << 16) | (uint32_t{pe.bytes[firstEntry + 7]} << 24);
+    poke32(pe.bytes, firstEntry + 8 + 4, languageOfFirst);
+
+    const ExeIconTable table = gs::buildExeIconTable(pe.bytes);
+    ASSERT_EQ(table.count(), 3);
+    EXPECT_EQ(table.rows[0].offset, pe.dataPositions[0]);
+    EXPECT_EQ(table.rows[1].offset, pe.dataPositions[0]);
+    EXPECT_EQ(table.rows[2].offset, pe.dataPositions[2]);
+    EXPECT_EQ(table.rows[1].id, 2u);
+}
+
 TEST_P(ExeLayout, EveryTruncationIsReadSafely) {
     PeOptions o = options();
     o.icons = {icon(1, makeDibImage(16, 16, 4, 1)), icon(2, makeDibImage(32, 32, 4, 2))};

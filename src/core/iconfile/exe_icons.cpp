@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/byte_reader.h"
 #include "core/file_io.h"
@@ -85,6 +84,7 @@ PeLayout readLayout(const ByteReader& r, uint64_t h) {
 
 // One directory of the resource tree, entries clipped to what the file can hold.
 struct Directory {
+    uint64_t position = 0;  // position of its header
     uint64_t entries = 0;   // position of the first entry
     uint32_t count = 0;
 };
@@ -93,38 +93,49 @@ class ResourceWalk {
 public:
     ResourceWalk(const ByteReader& r, uint64_t base) : r_(r), base_(base) {}
 
-    // The directory at `offset` from the resource data, or nothing when it lies
-    // outside the file, was visited before, or stands deeper than the tree goes.
-    std::optional<Directory> directory(uint32_t offset, int depth) {
-        if (depth >= limits::kMaxResourceDepth) return std::nullopt;
+    // The directory at `offset` from the resource data, entered from the directories
+    // on `path` (the root first). Nothing when it lies outside the file, stands deeper
+    // than the tree goes, or is one of its own ancestors (a loop). A directory reached
+    // twice along different paths is read each time: entries may share one.
+    std::optional<Directory> directory(uint32_t offset, const std::vector<uint64_t>& path) const {
+        if (path.size() >= static_cast<size_t>(limits::kMaxResourceDepth)) return std::nullopt;
         const uint64_t pos = base_ + (offset & kOffsetMask);
-        if (!visited_.insert(pos).second) return std::nullopt;
-        const auto named = r_.u16(pos + 12);
-        const auto numbered = r_.u16(pos + 14);
+        if (std::find(path.begin(), path.end(), pos) != path.end()) return std::nullopt;
+        const auto header = r_.reader(pos, kDirectorySize);
+        if (!header) return std::nullopt;
+        const auto named = header->u16(12);
+        const auto numbered = header->u16(14);
         if (!named || !numbered) return std::nullopt;
         const uint64_t first = pos + kDirectorySize;
-        const uint64_t room = first <= r_.size() ? (r_.size() - first) / kDirEntrySize : 0;
+        const uint64_t room = (r_.size() - first) / kDirEntrySize;
         const uint64_t count = std::min<uint64_t>(uint64_t{*named} + *numbered, room);
-        return Directory{first, static_cast<uint32_t>(count)};
+        return Directory{pos, first, static_cast<uint32_t>(count)};
     }
 
-    // Entry i of a directory: name or number, and offset.
-    std::pair<uint32_t, uint32_t> entry(const Directory& d, uint32_t i) const {
-        const uint64_t pos = d.entries + kDirEntrySize * i;
-        return {*r_.u32(pos), *r_.u32(pos + 4)};
+    // Entry i of a directory: name or number, and offset; nothing when it runs
+    // past the file.
+    std::optional<std::pair<uint32_t, uint32_t>> entry(const Directory& d, uint32_t i) const {
+        const auto e = r_.reader(d.entries + kDirEntrySize * i, kDirEntrySize);
+        if (!e) return std::nullopt;
+        const auto name = e->u32(0);
+        const auto offset = e->u32(4);
+        if (!name || !offset) return std::nullopt;
+        return std::make_pair(*name, *offset);
     }
 
     // The data entry at `offset` from the resource data: data address and size.
     std::optional<std::pair<uint32_t, uint32_t>> dataEntry(uint32_t offset) const {
         const auto e = r_.reader(base_ + offset, kDataEntrySize);
         if (!e) return std::nullopt;
-        return std::make_pair(*e->u32(0), *e->u32(4));
+        const auto address = e->u32(0);
+        const auto size = e->u32(4);
+        if (!address || !size) return std::nullopt;
+        return std::make_pair(*address, *size);
     }
 
 private:
     const ByteReader& r_;
     uint64_t base_;
-    std::unordered_set<uint64_t> visited_;
 };
 
 struct IconResource {
@@ -140,24 +151,28 @@ struct IconResource {
 void walkIconResources(const ByteReader& r, const PeLayout& layout,
                        const std::function<bool(const IconResource&)>& visit) {
     if (!layout.hasResources) return;
-    ResourceWalk walk(r, layout.resourcePointer);
-    const auto root = walk.directory(0, 0);
+    const ResourceWalk walk(r, layout.resourcePointer);
+    const auto root = walk.directory(0, {});
     if (!root) return;
     std::optional<uint32_t> typeOffset;
     for (uint32_t i = 0; i < root->count && !typeOffset; ++i) {
-        const auto [name, offset] = walk.entry(*root, i);
-        if (name == kRtIcon) typeOffset = offset;
+        const auto e = walk.entry(*root, i);
+        if (e && e->first == kRtIcon) typeOffset = e->second;
     }
     if (!typeOffset) return;
-    const auto types = walk.directory(*typeOffset, 1);
+    const auto types = walk.directory(*typeOffset, {root->position});
     if (!types) return;
+    const std::vector<uint64_t> path = {root->position, types->position};
     for (uint32_t m = 0; m < types->count; ++m) {
-        const auto [name, offset] = walk.entry(*types, m);
+        const auto e = walk.entry(*types, m);
+        if (!e) break;
+        const auto [name, offset] = *e;
         if (!(offset & kSubdirectoryBit)) continue;
-        const auto languages = walk.directory(offset, 2);
+        const auto languages = walk.directory(offset, path);
         if (!languages || languages->count == 0) continue;
-        const auto [language, dataOffset] = walk.entry(*languages, 0);
-        (void)language;
+        const auto first = walk.entry(*languages, 0);
+        if (!first) continue;
+        const uint32_t dataOffset = first->second;  // only the first language is taken
         if (dataOffset & kSubdirectoryBit) continue;  // a fourth level: not a resource tree
         const auto data = walk.dataEntry(dataOffset);
         if (!data) continue;
