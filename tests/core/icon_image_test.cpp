@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "icon_fixtures.h"
+#include "pe_builder.h"
 
 namespace {
 
@@ -270,6 +271,61 @@ TEST(IconImage, LoadTakesFirstSizeAtDepthNearest32) {
 
     EXPECT_FALSE(gs::loadIconFromBytes(makeIconFile({})));
     EXPECT_FALSE(gs::loadIconFromBytes(std::vector<uint8_t>{}));
+}
+
+// An RLE8 icon image of about 1 KB that claims `side` x `side` pixels: a header, a
+// grey colour table and a stream that ends the picture at once.
+std::vector<uint8_t> rle8Claiming(int side) {
+    std::vector<uint8_t> v(40, 0);
+    pebuilder::poke32(v, 0, 40);
+    pebuilder::poke32(v, 4, static_cast<uint32_t>(side));
+    pebuilder::poke32(v, 8, static_cast<uint32_t>(2 * side));
+    pebuilder::poke16(v, 12, 1);
+    pebuilder::poke16(v, 14, 8);
+    pebuilder::poke32(v, 16, 1);  // RLE8
+    for (int i = 0; i < 256; ++i) v.insert(v.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
+    v.insert(v.end(), {0, 1});    // end of picture
+    return v;
+}
+
+TEST(IconImage, DeclaredSizeIsCheckedBeforeDecoding) {
+    using pebuilder::makeDibImage;
+    using pebuilder::makePngImage;
+    const auto dib32 = makeDibImage(32, 32, 8);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> image;
+        int width;  // 0: refused
+    } rows[] = {
+        {"dibCutAt16", std::vector<uint8_t>(dib32.begin(), dib32.begin() + 16), 0},
+        {"dibCutInHeader", std::vector<uint8_t>(dib32.begin(), dib32.begin() + 30), 0},
+        {"dib256", makeDibImage(256, 256, 32), 256},
+        {"dib257Wide", makeDibImage(257, 16, 32), 0},
+        {"dib257High", makeDibImage(16, 257, 32), 0},
+        {"rle8Of16", rle8Claiming(16), 16},
+        {"rle8Of8192", rle8Claiming(8192), 0},
+        {"png256", makePngImage(256, 256), 256},
+        {"png257Wide", makePngImage(257, 1), 0},
+        {"png257High", makePngImage(1, 257), 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto image = gs::decodeIconImage(r.image);
+        const auto loaded = gs::loadIconFromBytes(makeIconFile({r.image}));
+        if (r.width == 0) {
+            EXPECT_FALSE(image);
+            EXPECT_FALSE(loaded);
+            continue;
+        }
+        ASSERT_TRUE(image && loaded);
+        EXPECT_EQ(image->width, r.width);
+        EXPECT_EQ(loaded->width, r.width);
+    }
+
+    // An oversized first image is passed over: the next one sets the size.
+    const auto icon = gs::loadIconFromBytes(makeIconFile({rle8Claiming(8192), makeDibImage(32, 32, 8)}));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 32);
 }
 
 }  // namespace

@@ -140,17 +140,19 @@ void readRows(const ByteReader& r, const DibHeader& h, uint64_t pixOff, bool top
     const uint64_t rowBytes = dibRowBytes(static_cast<uint64_t>(width), static_cast<uint64_t>(h.bits));
     const uint64_t lineBytes = (static_cast<uint64_t>(width) * h.bits + 7) / 8;
     // The last row may lack its padding; every other byte must be there.
-    if (!r.contains(pixOff, rowBytes * static_cast<uint64_t>(rows - 1) + lineBytes)) notValid();
+    const auto pixels = need(r.sub(pixOff, rowBytes * static_cast<uint64_t>(rows - 1) + lineBytes));
 
     const Field red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
     const bool fields = h.compression == kBiBitfields || h.compression == kBiAlphaBitfields;
     const PixelFormat pf = out.pixelFormat();
 
     for (int fy = 0; fy < rows; ++fy) {
-        const uint8_t* src = r.bytes().data() + pixOff + static_cast<uint64_t>(fy) * rowBytes;
+        const uint64_t start = static_cast<uint64_t>(fy) * rowBytes;
+        const auto src = pixels.subspan(static_cast<size_t>(start),
+                                        static_cast<size_t>(std::min(rowBytes, pixels.size() - start)));
         uint8_t* dst = out.scanLine(topDown ? fy : rows - 1 - fy);
         if (h.bits <= 8 || (!fields && h.bits != 16) || (h.bits == 16 && pf == PixelFormat::pf16bit)) {
-            std::memcpy(dst, src, static_cast<size_t>(lineBytes));
+            std::memcpy(dst, src.first(static_cast<size_t>(lineBytes)).data(), static_cast<size_t>(lineBytes));
             if (h.bits < 8) clearRowTail(dst, width, h.bits);
             continue;
         }
@@ -227,7 +229,7 @@ Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOff
     if (h.bits <= 8) {
         std::vector<RgbQuad> palette(static_cast<size_t>(maxEntries));
         for (size_t i = 0; i < entriesRead; ++i) {
-            const uint8_t* e = table.data() + i * entrySize;
+            const auto e = table.subspan(i * entrySize, 3);
             palette[i] = RgbQuad{e[0], e[1], e[2], 0};
         }
         out.palette() = std::move(palette);

@@ -8,6 +8,7 @@
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/iconfile/icon_format.h"
+#include "core/limits.h"
 #include "core/pictures/png_codec.h"
 
 namespace gs {
@@ -59,7 +60,13 @@ std::vector<bool> maskFromAlpha(const Bitmap& color32) {
     return mask;
 }
 
+// True when a side the header declares fits an icon: checked before anything is
+// decoded, so a small file that claims a huge picture costs nothing.
+bool iconSide(int64_t side) { return side > 0 && side <= limits::kMaxIconSide; }
+
 std::optional<IconHandle> decodePngIcon(std::span<const uint8_t> data) {
+    const auto header = readPngHeader(data);
+    if (!header || !iconSide(header->width) || !iconSide(header->height)) return std::nullopt;
     PngInfo info;
     auto bmp = decodePng(data, &info);
     if (!bmp) return std::nullopt;
@@ -85,29 +92,31 @@ std::optional<IconHandle> decodePngIcon(std::span<const uint8_t> data) {
 }
 
 std::optional<IconHandle> decodeDibIcon(std::span<const uint8_t> data) {
-    ByteReader r(data);
+    const ByteReader r(data);
     const auto headerField = r.u32(0);
     if (!headerField) return std::nullopt;
     const uint32_t headerSize = *headerField;
+    // Every field is read from a reader that holds the whole header.
+    const auto header = r.reader(0, headerSize == 12 ? 12 : 40);
+    if (!header || (headerSize != 12 && headerSize < 40)) return std::nullopt;
     int32_t width = 0, rawHeight = 0;
     uint16_t bits = 0;
+    uint32_t compression = 0;
     if (headerSize == 12) {  // the old core header: 16-bit sizes
-        width = *r.u16(4);
-        rawHeight = static_cast<int16_t>(*r.u16(6));
-        bits = *r.u16(10);
-    } else if (headerSize >= 40) {
-        width = *r.s32(4);
-        rawHeight = *r.s32(8);
-        bits = *r.u16(14);
+        width = *header->u16(4);
+        rawHeight = static_cast<int16_t>(*header->u16(6));
+        bits = *header->u16(10);
     } else {
-        return std::nullopt;
+        width = *header->s32(4);
+        rawHeight = *header->s32(8);
+        bits = *header->u16(14);
+        compression = *header->u32(16);
     }
     // The header height counts the colour rows and the mask rows.
     const int height = rawHeight / 2;
-    if (width <= 0 || height <= 0) return std::nullopt;
+    if (!iconSide(width) || !iconSide(height)) return std::nullopt;
     // Uncompressed colour rows must be there before a picture is made for them: a
     // tiny file claiming a huge image costs nothing.
-    const uint32_t compression = headerSize >= 40 ? *r.u32(16) : 0;
     if ((compression == 0 || compression == 3) &&
         dibRowBytes(static_cast<uint64_t>(width), bits) * static_cast<uint64_t>(height - 1) > data.size())
         return std::nullopt;
@@ -138,7 +147,7 @@ std::optional<IconHandle> decodeDibIcon(std::span<const uint8_t> data) {
     if (maskBytes) {
         icon.mask.assign(static_cast<size_t>(width) * height, false);
         for (int y = 0; y < height; ++y) {
-            const uint8_t* row = maskBytes->data() + static_cast<size_t>(height - 1 - y) * maskRow;
+            const auto row = maskBytes->subspan(static_cast<size_t>(height - 1 - y) * maskRow, maskRow);
             for (int x = 0; x < width; ++x)
                 icon.mask[static_cast<size_t>(y) * width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
         }
@@ -269,7 +278,8 @@ std::optional<IconHandle> loadIconFromBytes(std::span<const uint8_t> bytes) {
         auto data = entryImageBytes(bytes, e);
         if (!data) continue;
         auto facts = readImageFacts(*data);
-        if (!facts) continue;
+        // Images larger than an icon can be are passed over without being decoded.
+        if (!facts || !iconSide(facts->width) || !iconSide(facts->height)) continue;
         candidates.push_back({facts->width, facts->height, facts->bitCount, *data});
     }
     if (candidates.empty()) return std::nullopt;

@@ -139,12 +139,13 @@ std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image) {
         f.bitCount = static_cast<uint16_t>(png->bitDepth * png->channels);
         return f;
     }
-    ByteReader r(image);
-    f.width = *r.s32(4);
-    f.rawHeight = *r.s32(8);
+    const auto r = ByteReader(image).reader(0, 16);  // the leading fields of the info header
+    if (!r) return std::nullopt;
+    f.width = *r->s32(4);
+    f.rawHeight = *r->s32(8);
     f.height = f.rawHeight / 2;
-    f.planes = *r.u16(12);
-    f.bitCount = *r.u16(14);
+    f.planes = *r->u16(12);
+    f.bitCount = *r->u16(14);
     return f;
 }
 
