@@ -23,7 +23,7 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int n) {
     if (n <= 0) return 0;
     const size_t take = std::min(static_cast<size_t>(n), src->data.size() - src->pos);
     if (take == 0) return 0;
-    std::memcpy(out, src->data.data() + src->pos, take);
+    std::memcpy(out, src->data.subspan(src->pos, take).data(), take);
     src->pos += take;
     return static_cast<int>(take);
 }
@@ -41,12 +41,17 @@ bool withinLimits(uint64_t w, uint64_t h) {
            h <= static_cast<uint64_t>(limits::kMaxPictureSide) && w * h <= limits::kMaxPicturePixels;
 }
 
-// The rows of one image, in picture order (interlaced images arrive in four passes).
-bool readRaster(GifFileType* gif, int w, int h, bool interlaced, std::vector<uint8_t>& raster) {
-    raster.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    auto row = [&](int y) { return raster.data() + static_cast<size_t>(y) * static_cast<size_t>(w); };
+// The first `rows` rows of an image, in picture order, into `raster` (`w` bytes a
+// row). An interlaced image arrives in four passes, so all its rows are read; a
+// plain one stops after the rows asked for. The data that remains is skipped by
+// the caller.
+bool readRaster(GifFileType* gif, int w, int h, int rows, bool interlaced, std::vector<uint8_t>& raster) {
+    if (interlaced) rows = h;
+    raster.assign(static_cast<size_t>(w) * static_cast<size_t>(rows), 0);
+    const std::span<uint8_t> all(raster);
+    auto row = [&](int y) { return all.subspan(static_cast<size_t>(y) * static_cast<size_t>(w), w).data(); };
     if (!interlaced) {
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < rows; ++y)
             if (DGifGetLine(gif, row(y), w) != GIF_OK) return false;
         return true;
     }
@@ -54,6 +59,20 @@ bool readRaster(GifFileType* gif, int w, int h, bool interlaced, std::vector<uin
     for (int pass = 0; pass < 4; ++pass)
         for (int y = kStart[pass]; y < h; y += kStep[pass])
             if (DGifGetLine(gif, row(y), w) != GIF_OK) return false;
+    return true;
+}
+
+// Reads past the rest of an image's compressed data without decoding it.
+bool skipImageData(GifFileType* gif, bool started) {
+    GifByteType* block = nullptr;
+    if (!started) {
+        int codeSize = 0;
+        if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+    } else if (DGifGetCodeNext(gif, &block) != GIF_OK) {
+        return false;
+    }
+    while (block)
+        if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
     return true;
 }
 
@@ -93,6 +112,7 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes) {
     out.height = gif->SHeight;
     const uint64_t framePixels = static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
 
+    uint64_t budget = limits::kMaxPicturePixels;  // pixels that may still be decoded
     Bitmap canvas(out.width, out.height, PixelFormat::pf32bit);  // all clear (alpha 0)
     Control next;
     std::vector<uint8_t> raster;
@@ -111,7 +131,19 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes) {
         if (DGifGetImageDesc(gif.get()) != GIF_OK) break;
         const GifImageDesc& d = gif->Image;
         if (!withinLimits(static_cast<uint64_t>(d.Width), static_cast<uint64_t>(d.Height))) break;
-        if (!readRaster(gif.get(), d.Width, d.Height, d.Interlace, raster)) break;
+        // Only the rows down to the screen's last are decoded; an image wholly
+        // outside the screen is not decoded at all. What is decoded counts against
+        // the budget, so a picture costs by what it shows.
+        const bool meetsScreen = d.Left < out.width && d.Top < out.height;
+        const int rows = meetsScreen ? std::min(d.Height, out.height - d.Top) : 0;
+        const int decodedRows = rows == 0 ? 0 : d.Interlace ? d.Height : rows;
+        const uint64_t decoded = static_cast<uint64_t>(d.Width) * static_cast<uint64_t>(decodedRows);
+        if (decoded > budget) break;
+        budget -= decoded;
+        if (rows > 0 && !readRaster(gif.get(), d.Width, d.Height, rows, d.Interlace, raster)) break;
+        const bool wholeImageRead = rows > 0 && (d.Interlace || rows == d.Height);
+        // giflib reads the end of the data itself after the image's last row.
+        if (!wholeImageRead && !skipImageData(gif.get(), rows > 0)) break;
 
         const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
         const Control control = next;
@@ -120,11 +152,11 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes) {
         if (control.disposal == DISPOSE_PREVIOUS) before = canvas;
 
         // The image over the canvas, clipped to the screen.
-        for (int y = 0; y < d.Height; ++y) {
+        for (int y = 0; y < rows; ++y) {
             const int cy = d.Top + y;
             if (cy < 0 || cy >= out.height) continue;
             uint8_t* dst = canvas.scanLine(cy);
-            const uint8_t* line = raster.data() + static_cast<size_t>(y) * static_cast<size_t>(d.Width);
+            const auto line = std::span<const uint8_t>(raster).subspan(static_cast<size_t>(y) * d.Width, d.Width);
             for (int x = 0; x < d.Width; ++x) {
                 const int cx = d.Left + x;
                 if (cx < 0 || cx >= out.width) continue;

@@ -24,7 +24,9 @@ struct GifFrames {
 // std::nullopt when the data is not a GIF picture, has a screen of no pixels or over
 // the limits, or holds no complete frame. A frame cut short ends the list (the
 // frames before it are kept); so do frames beyond limits::kMaxImagesPerFile or beyond
-// limits::kMaxPicturePixels pixels in all.
+// limits::kMaxPicturePixels pixels in all, counted both as screens kept and as image
+// pixels decoded. Only the part of an image down to the screen's last row is
+// decoded; an image wholly outside the screen adds a frame without being decoded.
 std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes);
 // The same for a file; std::nullopt also when it cannot be read.
 std::optional<GifFrames> loadGif(const std::filesystem::path& path);
