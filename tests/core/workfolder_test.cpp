@@ -197,3 +197,46 @@ TEST(ClearWorkFolder, LeavesAFolderPathThatIsALinkAndMissingFoldersAlone) {
     ClearWorkFolder((base / "missing").string() + "/");  // nothing to do, nothing thrown
     ClearWorkFolder("");
 }
+
+TEST(WorkFolderLease, StartRemovesAbandonedPrivateFoldersOnly) {
+    TempDir base;
+    TempDir elsewhere;
+    touch(elsewhere.path() / "keep.txt");
+
+    // Left by an instance that crashed: files, a sub-folder and a link out.
+    const fs::path abandoned = base.path() / "ic_temp-a1B2c3";
+    fs::create_directories(abandoned / "sub");
+    touch(abandoned / "eitemp.ico");
+    touch(abandoned / "sub" / "deep.bmp");
+    fs::create_symlink(elsewhere.path(), abandoned / "link");
+    fs::create_symlink(elsewhere.path() / "keep.txt", abandoned / "file-link");
+
+    // Not ours to remove: other names, and a link named like a private folder.
+    fs::create_directories(base.path() / "ic_temp-abc");
+    fs::create_directories(base.path() / "ic_temp-abc1234");
+    fs::create_directories(base.path() / "other-a1B2c3");
+    fs::create_directory_symlink(elsewhere.path(), base.path() / "ic_temp-zzzzzz");
+
+    // A living instance's private folder (the shared one is held by `first`).
+    WorkFolderLease first = WorkFolderLease::acquire(base.path());
+    WorkFolderLease living = WorkFolderLease::acquire(base.path());
+    ASSERT_TRUE(living.isPrivate());
+    touch(fs::path(living.path()) / "in-use.ico");
+    EXPECT_FALSE(fs::exists(abandoned));
+
+    WorkFolderLease third = WorkFolderLease::acquire(base.path());
+    ASSERT_TRUE(third.valid());
+    EXPECT_TRUE(fs::exists(fs::path(living.path()) / "in-use.ico"));
+    EXPECT_TRUE(fs::exists(base.path() / "ic_temp-abc"));
+    EXPECT_TRUE(fs::exists(base.path() / "ic_temp-abc1234"));
+    EXPECT_TRUE(fs::exists(base.path() / "other-a1B2c3"));
+    EXPECT_TRUE(fs::is_symlink(base.path() / "ic_temp-zzzzzz"));
+    EXPECT_TRUE(fs::exists(elsewhere.path() / "keep.txt"));
+
+    // Once its holder is gone (its files still there), the folder goes at the next start.
+    const fs::path livingDir = fs::path(living.path()).parent_path();
+    living.release();
+    ASSERT_TRUE(fs::exists(livingDir / "in-use.ico"));
+    WorkFolderLease fourth = WorkFolderLease::acquire(base.path());
+    EXPECT_FALSE(fs::exists(livingDir));
+}

@@ -49,6 +49,12 @@ private:
     bool private_ = false;
 };
 
+// Removes the private folders ("ic_temp-" and six letters or digits) in `base` that
+// instances which ended without cleaning up left behind: only real folders (never a
+// link) that the user owns and whose lock no running instance holds, with all they
+// hold. `acquire` calls it first.
+void RemoveAbandonedWorkFolders(const std::filesystem::path& base = tempPath());
+
 // Deletes every file directly in `folder` (a path, with or without the trailing
 // '/'). Sub-folders and what they hold stay; a symbolic link is removed itself and
 // never followed; a folder path that is itself a symbolic link is left alone.
