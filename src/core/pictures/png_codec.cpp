@@ -118,6 +118,23 @@ bool runEncode(png_structp png, png_infop pinfo, const Bitmap& bmp, std::vector<
     return true;
 }
 
+// True when every chunk before the first image data lies wholly inside `bytes`.
+// libpng allocates (and clears) a chunk's declared length before it finds that the
+// data ends early, so a few hundred bytes claiming a 700 MB text chunk would cost
+// seconds and that much memory.
+bool chunksBeforeImageFit(std::span<const uint8_t> bytes) {
+    const ByteReader r(bytes);
+    uint64_t pos = sizeof(kPngSignature);
+    while (const auto head = r.sub(pos, 8)) {
+        const uint64_t length = (uint64_t{(*head)[0]} << 24) | (uint64_t{(*head)[1]} << 16) |
+                                (uint64_t{(*head)[2]} << 8) | (*head)[3];
+        if (std::memcmp(head->data() + 4, "IDAT", 4) == 0) return true;
+        if (!r.contains(pos + 8, length + 4)) return false;  // data and checksum
+        pos += 8 + length + 4;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hasPngSignature(std::span<const uint8_t> bytes) {
@@ -157,6 +174,7 @@ std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info) {
     if (!header || header->width > limits::kMaxPictureSide || header->height > limits::kMaxPictureSide ||
         static_cast<uint64_t>(header->width) * static_cast<uint64_t>(header->height) > limits::kMaxPicturePixels)
         return std::nullopt;
+    if (!chunksBeforeImageFit(bytes)) return std::nullopt;
 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!png) return std::nullopt;
