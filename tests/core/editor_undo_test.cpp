@@ -66,8 +66,8 @@ TEST_F(UndoTest, NamesAndFirstSnapshot) {
     EXPECT_FALSE(s.canRedo);
 }
 
-// Two edits, two Undos, then Redo: the state after the first edit; a second Redo does
-// nothing and disables Redo; Undo then returns to the state before the first edit.
+// Two edits, two Undos, then Redo: the state after the first edit; a second Redo brings
+// back the newest state and disables Redo; Undo then steps back through them again.
 TEST_F(UndoTest, UndoRedoSequence) {
     edit(10);
     edit(20);
@@ -75,8 +75,11 @@ TEST_F(UndoTest, UndoRedoSequence) {
     EXPECT_EQ(undo(), 0);
     EXPECT_TRUE(s.canRedo);
     EXPECT_EQ(redo(), 10);
-    EXPECT_EQ(redo(), 10) << "the state after the newest edit is not kept";
+    EXPECT_TRUE(s.canRedo);
+    EXPECT_EQ(redo(), 20) << "the newest edit is never lost to Undo";
     EXPECT_FALSE(s.canRedo);
+    EXPECT_EQ(redo(), 20);
+    EXPECT_EQ(undo(), 10);
     EXPECT_EQ(undo(), 0);
     EXPECT_EQ(work.mask.scanLine(0)[0], 0) << "the mask comes back with the colour";
     EXPECT_EQ(undo(), 0);
@@ -96,7 +99,7 @@ TEST_F(UndoTest, NewEditDropsTheRedoBranch) {
     EXPECT_FALSE(s.canRedo);
     EXPECT_FALSE(fs::exists(s.prefix + "_tempxor_2")) << "the undone branch is deleted";
     EXPECT_EQ(undo(), 10);
-    EXPECT_EQ(redo(), 10);
+    EXPECT_EQ(redo(), 40) << "the new branch's newest state, never one of the undone branch";
     EXPECT_FALSE(s.canRedo);
 }
 

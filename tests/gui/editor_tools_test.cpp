@@ -139,9 +139,10 @@ TEST_F(EditorToolsTest, FillPenUndoRedo) {
     EXPECT_TRUE(e.MyRedo->isEnabled());
     e.MyRedo->trigger();
     EXPECT_EQ(e.WorkColor.pixel(0, 0), kRed);
-    e.MyRedo->trigger();  // the state after the stroke was never written
+    EXPECT_TRUE(e.MyRedo->isEnabled());
+    e.MyRedo->trigger();  // the stroke comes back too
     EXPECT_FALSE(e.MyRedo->isEnabled());
-    EXPECT_EQ(e.WorkColor.pixel(12, 12), gs::clWhite);
+    EXPECT_EQ(e.WorkColor.pixel(12, 12), kRed);
 }
 
 // "Transparent Color" and "Only change opacity" on a 32-bit icon; a snapshot that

@@ -116,6 +116,16 @@ bool PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask, std::st
 }
 
 SnapshotStep UndoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error) {
+    if (s.UndoPos > 0 && s.UndoPos >= s.UndoTop) {
+        // Leaving the newest state: keep it, so that Redo can bring it back.
+        try {
+            writeSnapshot(color, snapshotPath(s.prefix, false, s.UndoPos));
+            writeSnapshot(mask, snapshotPath(s.prefix, true, s.UndoPos));
+            s.UndoTop = s.UndoPos + 1;
+        } catch (const Error&) {
+            removeSnapshot(s.prefix, s.UndoPos);
+        }
+    }
     const SnapshotStep r = load(s, s.UndoPos - 1, color, mask, error);
     if (r == SnapshotStep::Loaded) {
         --s.UndoPos;
@@ -132,6 +142,7 @@ SnapshotStep RedoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string
     if (r == SnapshotStep::Loaded) {
         ++s.UndoPos;
         s.canUndo = true;
+        s.canRedo = s.UndoPos + 1 < s.UndoTop;
     } else if (r == SnapshotStep::Missing) {
         s.canRedo = false;
     }

@@ -3,7 +3,7 @@
 // the work images are written as snapshot UndoPos (the colour image to the prefix +
 // "_tempxor_" + number, the mask to the prefix + "_tempand_" + number); Undo and Redo
 // load them back. A snapshot holds the state before an edit; the state after the newest
-// edit is not written, so Redo stops at the state before the newest edit.
+// edit is written by the first Undo that leaves it, so Redo can always bring it back.
 #include <string>
 
 #include "core/gdi/bitmap.h"
@@ -30,12 +30,14 @@ bool PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask, std::st
 
 enum class SnapshotStep { Loaded, Missing, Unreadable };
 
-// One step back: snapshot UndoPos - 1 is loaded into the images. A missing snapshot
+// One step back: snapshot UndoPos - 1 is loaded into the images. Leaving the newest
+// state, that state is first kept as snapshot UndoPos (if it cannot be written, the
+// step goes on and only Redo will miss it). A missing snapshot
 // ends Undo quietly (UndoPos 0, Undo disabled). A snapshot that cannot be read leaves
 // the images and UndoPos as they were and says why in `error`.
 SnapshotStep UndoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error = nullptr);
-// One step forward: snapshot UndoPos + 1 is loaded. A missing snapshot leaves UndoPos
-// as it was and disables Redo.
+// One step forward: snapshot UndoPos + 1 is loaded; Redo stays enabled while a newer
+// snapshot is left. A missing snapshot leaves UndoPos as it was and disables Redo.
 SnapshotStep RedoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error = nullptr);
 
 }  // namespace gs
