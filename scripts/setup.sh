@@ -10,12 +10,20 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build"}
 shift || true
 
+# Every package by name, also those that a library only recommends but cannot work
+# without: the installs below skip recommendations, and a minimal Debian has nothing.
 packages=(
-  cmake g++ pkg-config make
+  # building
+  cmake g++ make pkg-config git ca-certificates
   qt6-base-dev libgl-dev
-  libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev libwmf-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
+  libwmf-dev libexpat1-dev libfreetype-dev libx11-dev   # libwmf's pkg-config file links all three
+  # running: libwmf's fonts (without them no metafile draws), fonts for the windows' text
+  fonts-urw-base35 fontconfig fonts-dejavu-core
+  # tests: GoogleTest, Google Benchmark, the window tests under Xvfb, the tools they compare with
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick icoutils
+  # the sanitizer and fuzz builds
   clang libclang-rt-dev
 )
 

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs a command of the README on a minimal Debian, as a new machine would: a
+# bookworm built with `debootstrap --variant=minbase`, the project cloned into it
+# with ../shared beside it, the command run there as root. It proves that the
+# set-up installs everything the build and the tests need. Slow (it installs every
+# package anew), so it is not part of CI.
+#
+#   scripts/fresh-debian.sh                         scripts/test.sh in the fresh system
+#   scripts/fresh-debian.sh scripts/test.sh --quick any other command, from the clone
+#
+# Needs root and debootstrap. The package sources are the host's (/etc/apt/sources.list
+# and sources.list.d), so it works wherever this machine's apt works. The minimal base
+# system and the downloaded packages are kept in GLYPHSMITH_FRESH_CACHE (default
+# /var/cache/glyphsmith-fresh-debian) so that a second run starts sooner; the system
+# the command ran in is removed afterwards unless GLYPHSMITH_FRESH_KEEP=1.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+cache=${GLYPHSMITH_FRESH_CACHE:-/var/cache/glyphsmith-fresh-debian}
+suite=bookworm
+if (($# == 0)); then set -- scripts/test.sh; fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "fresh-debian.sh: run as root (it builds and enters a chroot)" >&2
+  exit 2
+fi
+command -v debootstrap >/dev/null || { echo "fresh-debian.sh: debootstrap is not installed" >&2; exit 2; }
+
+# The host's enabled package sources: *.list and *.sources files only.
+source_files=()
+[ -f /etc/apt/sources.list ] && source_files+=(/etc/apt/sources.list)
+for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] && source_files+=("$f")
+done
+((${#source_files[@]})) || { echo "fresh-debian.sh: the host has no apt sources" >&2; exit 2; }
+
+# The mirror that serves the suite, from either source format.
+mirror=$(
+  for f in "${source_files[@]}"; do
+    case "$f" in
+      *.sources) awk -v s="$suite" '
+          /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == s) ok = 1 }
+          /^$/ { if (ok && uri) { print uri; exit } uri = ""; ok = 0 }
+          END { if (ok && uri) print uri }' "$f" ;;
+      *) awk -v s="$suite" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) { if ($(i+1) == s) print $i; break } }' "$f" ;;
+    esac
+  done | head -n1
+)
+[ -n "$mirror" ] || { echo "fresh-debian.sh: no host source serves $suite" >&2; exit 2; }
+
+mkdir -p "$cache/apt-archives/partial"
+base="$cache/$suite-minbase.tar"
+if [ ! -s "$base" ]; then
+  echo "== debootstrap --variant=minbase $suite from $mirror (once; cached in $base)"
+  stage=$(mktemp -d "$cache/debootstrap.XXXXXX")
+  debootstrap --variant=minbase --cache-dir="$cache/apt-archives" "$suite" "$stage" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+    { echo "fresh-debian.sh: debootstrap failed, see $cache/debootstrap.log" >&2; rm -rf "$stage"; exit 1; }
+  tar --numeric-owner -C "$stage" -cf "$base.part" . && mv "$base.part" "$base"
+  rm -rf "$stage"
+fi
+
+root=$(mktemp -d "$cache/root.XXXXXX")
+mounts=()
+cleanup() {
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
+  if [ "${GLYPHSMITH_FRESH_KEEP:-0}" = 1 ]; then echo "fresh-debian.sh: kept $root"; else rm -rf "$root"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+echo "== a fresh $suite in $root"
+tar --numeric-owner -C "$root" -xf "$base"
+
+# Package sources, their keys and name resolution, as the host has them.
+rm -f "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*
+for f in "${source_files[@]}"; do cp "$f" "$root$f"; done
+keys=$(sed -n 's/.*[Ss]igned-[Bb]y[=:] *\([^] ]*\).*/\1/p' "${source_files[@]}" | sort -u)
+for key in $keys; do
+  if [ -f "$key" ] && [ ! -e "$root$key" ]; then mkdir -p "$root$(dirname "$key")" && cp "$key" "$root$key"; fi
+done
+cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+cp /etc/hosts "$root/etc/hosts" 2>/dev/null || true
+
+# The project as committed, and the shared folder beside it.
+mkdir -p "$root/src"
+git clone -q "$here" "$root/src/glyphsmith"
+shared="$here/../shared"
+[ -d "$shared" ] || shared=/work/shared
+if [ -d "$shared" ]; then cp -a "$(cd "$shared" && pwd)/." "$root/src/shared"; else
+  echo "fresh-debian.sh: no ../shared beside the project; tests that need it will fail" >&2
+fi
+
+mount_into() { # TYPE-OR-BIND SOURCE TARGET
+  mkdir -p "$root$3"
+  if [ "$1" = bind ]; then mount --bind "$2" "$root$3"; else mount -t "$1" "$2" "$root$3"; fi
+  mounts+=("$root$3")
+}
+mount_into proc proc /proc
+mount_into sysfs sys /sys
+mount_into bind /dev /dev
+mount_into bind /dev/pts /dev/pts
+mount_into tmpfs tmpfs /dev/shm
+mount_into tmpfs tmpfs /tmp
+chmod 1777 "$root/tmp"
+mount_into bind "$cache/apt-archives" /var/cache/apt/archives
+chroot "$root" chown _apt:root /var/cache/apt/archives/partial 2>/dev/null || true
+
+echo "== $* (in the fresh system, as root)"
+start=$(date +%s)
+status=0
+quoted=$(printf ' %q' "$@")
+chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  /bin/bash -c "cd /src/glyphsmith &&$quoted" || status=$?
+echo "== finished with status $status after $(($(date +%s) - start)) s"
+exit "$status"
