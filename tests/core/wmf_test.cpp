@@ -1,6 +1,8 @@
 // Windows metafiles drawn into bitmaps; damaged metafiles refused without harm.
 #include "core/pictures/wmf.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -182,6 +184,92 @@ TEST(Metafile, DrawingThatTakesTooLongIsGivenUp) {
     EXPECT_FALSE(gs::renderMetafile(wmf, 1).has_value());
     ASSERT_TRUE(gs::metafileSize(wmf).has_value()) << "sizing alone is quick";
     EXPECT_EQ(gs::metafileSize(wmf)->width, 384);
+}
+
+// A STRETCHDIB record that stretches a bitmap over the 1000 x 500 frame; the bitmap
+// header declares width x height at `bits` per pixel and `compression`, followed by
+// `pixels` (a 2-colour palette first for 8 bits per pixel).
+Record stretchDib(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                  const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> dib;
+    for (uint32_t x : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) put32(dib, x);
+    put16(dib, 1);
+    put16(dib, bits);
+    for (uint32_t x : {compression, 0u, 0u, 0u, bits == 8 ? 2u : 0u, 0u}) put32(dib, x);
+    if (bits == 8) for (uint32_t colour : {0x000000FFu, 0x00FF0000u}) put32(dib, colour);
+    dib.insert(dib.end(), pixels.begin(), pixels.end());
+    if (dib.size() % 2) dib.push_back(0);
+    // raster operation SRCCOPY, colour usage, source h, w, y, x, destination h, w, y, x
+    std::vector<uint16_t> params = {0x0020, 0x00CC, 0, 1, 1, 0, 0, 500, 1000, 0, 0};
+    params[3] = static_cast<uint16_t>(std::min<int32_t>(height, 1));
+    params[4] = static_cast<uint16_t>(std::min<int32_t>(width, 1));
+    for (size_t i = 0; i < dib.size(); i += 2) params.push_back(static_cast<uint16_t>(dib[i] | dib[i + 1] << 8));
+    return {0x0F43, params};
+}
+
+TEST(Metafile, BitmapsThatAskForTooMuchMemoryAreRefused) {
+    // 65535 x 43000 run-length pixels make libwmf take and fill 2.8 GB; 40000 x 17500
+    // at 32 bits ask for 2.8 GB that the short record never fills. Given all the time
+    // it wants, the drawing child must still end at its memory limit.
+    const std::vector<uint8_t> rle = {0x00, 0x01};  // end of the bitmap
+    struct Case { const char* what; Record record; };
+    const Case hostile[] = {
+        {"2.8 GB filled", stretchDib(65535, 43000, 8, 1, rle)},
+        {"2.8 GB asked", stretchDib(40000, 17500, 32, 0, std::vector<uint8_t>(64))},
+    };
+    for (const Case& c : hostile) {
+        SCOPED_TRACE(c.what);
+        const auto wmf = makeMetafile({c.record});
+        EXPECT_FALSE(gs::renderMetafile(wmf, 600).has_value());
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / "pic.wmf", wmf);
+        try {
+            gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
+            ADD_FAILURE() << "drawn";
+        } catch (const gs::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Metafile is not valid: " + (dir / "pic.wmf").string());
+        }
+    }
+    // A bitmap of a sound size is still drawn: one red pixel over the whole frame.
+    const auto b = gs::renderMetafile(makeMetafile({stretchDib(1, 1, 24, 0, {0x00, 0x00, 0xFF, 0x00})}));
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(at(*b, 10, 10), gs::clRed);
+    EXPECT_EQ(at(*b, 90, 40), gs::clRed);
+}
+
+// Points libwmf's font lookup at a folder for the life of the object.
+class FontFolder {
+public:
+    explicit FontFolder(const std::string& dir) { ::setenv("GLYPHSMITH_WMF_FONTDIR", dir.c_str(), 1); }
+    ~FontFolder() { ::unsetenv("GLYPHSMITH_WMF_FONTDIR"); }
+    FontFolder(const FontFolder&) = delete;
+    FontFolder& operator=(const FontFolder&) = delete;
+};
+
+TEST(Metafile, MissingFontsAreNamedNotTakenForADamagedFile) {
+    testsupport::TempDir empty, dir;
+    const auto wmf = makeMetafile(rightHalfRed(true));
+    testsupport::writeFile(dir / "pic.wmf", wmf);
+    {
+        FontFolder noFonts(empty.path().string());
+        const std::string expected = gs::missingFontsMessage(empty.path().string());
+        EXPECT_NE(expected.find("fonts-urw-base35"), std::string::npos);
+        for (int call = 0; call < 3; ++call) {
+            SCOPED_TRACE(call);
+            try {
+                if (call == 0) gs::metafileSize(wmf);
+                if (call == 1) gs::renderMetafile(wmf);
+                if (call == 2) gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
+                ADD_FAILURE() << "no message";
+            } catch (const gs::MetafileFontsMissing& e) {
+                EXPECT_EQ(std::string(e.what()), expected);
+            }
+        }
+        EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
+        // A damaged metafile stays a damaged one.
+        EXPECT_FALSE(gs::renderMetafile(std::vector<uint8_t>(wmf.begin(), wmf.end() - 6)).has_value());
+    }
+    EXPECT_TRUE(gs::renderMetafile(wmf).has_value()) << "the fonts are found again";
 }
 
 TEST(MetafileToBitmap, WritesTheBitmapFile) {

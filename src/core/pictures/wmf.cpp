@@ -1,20 +1,16 @@
 #include "core/pictures/wmf.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <libwmf/api.h>
+#include <libwmf/font.h>
 #include <libwmf/gd.h>
 
 #include "core/byte_reader.h"
@@ -22,6 +18,7 @@
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/limits.h"
+#include "core/pictures/isolated.h"
 #include "core/pictures/png_codec.h"
 
 namespace gs {
@@ -180,18 +177,107 @@ std::vector<uint8_t> probeCopy(std::span<const uint8_t> bytes, const Walk& w, in
     return out;
 }
 
+// What went wrong inside libwmf while the child sized or drew a metafile, and the
+// memory libwmf holds. One per child; every session of the child shares it.
+struct Trouble {
+    bool fontsMissing = false;
+    std::string fontFolders;  // where libwmf looked for them
+    bool outOfMemory = false;
+    uint64_t allocated = 0;   // bytes libwmf holds now
+};
+
+// libwmf's own allocations go through these, each block led by its size, so that a
+// metafile cannot make libwmf hold more than the budget: a bitmap record that
+// declares 65535 x 43000 pixels gets no memory and the drawing fails. This holds in
+// every build; the address-space limit of the child (limitChildMemory) adds the
+// allocations of the libraries below libwmf where the build allows it.
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+bool withinBudget(const Trouble& t, uint64_t more) {
+    return more <= limits::kMaxMetafileDrawBytes && t.allocated <= limits::kMaxMetafileDrawBytes - more;
+}
+
+void* budgetMalloc(void* context, size_t size) {
+    auto& t = *static_cast<Trouble*>(context);
+    if (!withinBudget(t, size)) {
+        t.outOfMemory = true;
+        return nullptr;
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader));
+    if (!block) {
+        t.outOfMemory = true;
+        return nullptr;
+    }
+    std::memcpy(block, &size, sizeof size);
+    t.allocated += size;
+    return block + kBlockHeader;
+}
+
+void budgetFree(void* context, void* mem) {
+    if (!mem) return;
+    auto& t = *static_cast<Trouble*>(context);
+    unsigned char* block = static_cast<unsigned char*>(mem) - kBlockHeader;
+    size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    t.allocated -= size;
+    std::free(block);
+}
+
+void* budgetRealloc(void* context, void* mem, size_t size) {
+    if (!mem) return budgetMalloc(context, size);
+    auto& t = *static_cast<Trouble*>(context);
+    unsigned char* block = static_cast<unsigned char*>(mem) - kBlockHeader;
+    size_t old = 0;
+    std::memcpy(&old, block, sizeof old);
+    if (size > old && !withinBudget(t, size - old)) {
+        t.outOfMemory = true;
+        return nullptr;
+    }
+    auto* moved = static_cast<unsigned char*>(std::realloc(block, size + kBlockHeader));
+    if (!moved) {
+        t.outOfMemory = true;
+        return nullptr;
+    }
+    std::memcpy(moved, &size, sizeof size);
+    t.allocated = t.allocated - old + size;
+    return moved + kBlockHeader;
+}
+
+// The folder libwmf takes its fonts from can be replaced by GLYPHSMITH_WMF_FONTDIR
+// (fonts installed elsewhere; the tests point it at an empty folder).
+constexpr const char* kFontDirVariable = "GLYPHSMITH_WMF_FONTDIR";
+
+wmfFontmapData* fontmapData(wmfAPI* api) {
+    auto* fonts = static_cast<wmfFontData*>(api->font_data);
+    return fonts ? static_cast<wmfFontmapData*>(fonts->user_data) : nullptr;
+}
+
 // One libwmf reader drawing through its gd layer into memory.
 class WmfSession {
 public:
-    explicit WmfSession(std::vector<uint8_t>& bytes) {
+    WmfSession(std::vector<uint8_t>& bytes, Trouble& trouble) : trouble_(trouble) {
         wmfAPI_Options options;
         std::memset(&options, 0, sizeof options);
         options.function = wmf_gd_function;
-        const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        options.context = &trouble;
+        options.malloc = budgetMalloc;
+        options.realloc = budgetRealloc;
+        options.free = budgetFree;
+        const unsigned long flags =
+            WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
         if (wmf_api_create(&api_, flags, &options) != wmf_E_None) {
             if (api_) wmf_api_destroy(api_);
             api_ = nullptr;
             return;
+        }
+        // libwmf finds a font for every metafile, text or not, and gives up on the
+        // metafile when it finds none: mapFont tells that apart from a damaged file.
+        api_->user_data = this;
+        wmf_ipa_font_map_set(api_, mapFont);
+        const char* fontDir = std::getenv(kFontDirVariable);
+        if (wmfFontmapData* fd = fontmapData(api_); fd && fd->fontdirs && fontDir && *fontDir) {
+            fd->fontdirs[0] = nullptr;
+            wmf_ipa_font_dir(api_, const_cast<char*>(fontDir));
         }
         // The picture comes back as PNG data through a sink: a gd image handed out
         // directly (wmf_gd_image) could never be freed.
@@ -212,7 +298,7 @@ public:
     WmfSession(const WmfSession&) = delete;
     WmfSession& operator=(const WmfSession&) = delete;
 
-    bool scan(wmfD_Rect& box) { return open_ && wmf_scan(api_, 0, &box) == wmf_E_None; }
+    bool scan(wmfD_Rect& box) { return open_ && wmf_scan(api_, 0, &box) == wmf_E_None && sound(); }
     bool displaySize(unsigned& w, unsigned& h) {
         return wmf_display_size(api_, &w, &h, kScreenPixelsPerInch, kScreenPixelsPerInch) == wmf_E_None;
     }
@@ -224,17 +310,37 @@ public:
         dd->width = static_cast<unsigned>(w);
         dd->height = static_cast<unsigned>(h);
         png_.clear();
-        if (wmf_play(api_, 0, &box) != wmf_E_None) png_.clear();
+        if (wmf_play(api_, 0, &box) != wmf_E_None || !sound()) png_.clear();
         return png_;
     }
 
 private:
+    // libwmf carries on past a refused allocation (a bitmap left out) and past a
+    // missing font: either makes the picture wrong, so neither counts as drawn.
+    bool sound() const { return !trouble_.outOfMemory && !trouble_.fontsMissing; }
+
+    static void mapFont(wmfAPI* api, wmfFont* font) {
+        wmf_ipa_font_map(api, font);
+        if (!font || WMF_FONT_FTFACE(font)) return;
+        Trouble& t = static_cast<WmfSession*>(api->user_data)->trouble_;
+        t.fontsMissing = true;
+        t.fontFolders.clear();
+        // Debian's libwmf names "/non-existent" as ghostscript's font folder.
+        if (const wmfFontmapData* fd = fontmapData(api); fd && fd->fontdirs) {
+            for (char** dir = fd->fontdirs; *dir; ++dir) {
+                if (std::strcmp(*dir, "/non-existent") == 0) continue;
+                t.fontFolders += (t.fontFolders.empty() ? "" : ", ") + std::string(*dir);
+            }
+        }
+    }
+
     static int collect(void* context, char* buffer, int length) {
         if (length > 0) static_cast<std::vector<uint8_t>*>(context)->insert(
             static_cast<std::vector<uint8_t>*>(context)->end(), buffer, buffer + length);
         return length;
     }
 
+    Trouble& trouble_;
     wmfAPI* api_ = nullptr;
     bool open_ = false;
     std::vector<uint8_t> png_;
@@ -259,7 +365,7 @@ struct Prepared {
     int height = 0;
 };
 
-std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input) {
+std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input, Trouble& trouble) {
     if (looksLikeEnhancedMetafile(input)) return nullptr;
     const auto walk = walkMetafile(input);
     if (!walk) return nullptr;
@@ -285,13 +391,13 @@ std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input) {
     bool frameKnown = false;
     if (haveFrame) {
         auto probe = probeCopy(input, *walk, l, t, r, b);
-        WmfSession s(probe);
+        WmfSession s(probe, trouble);
         frameKnown = s.scan(frame) && usableBox(frame);
     }
 
     auto p = std::make_unique<Prepared>();
     p->bytes = soundCopy(input, *walk);
-    p->session = std::make_unique<WmfSession>(p->bytes);
+    p->session = std::make_unique<WmfSession>(p->bytes, trouble);
     wmfD_Rect content{};
     if (!p->session->scan(content)) return nullptr;
     p->box = frameKnown ? frame : content;
@@ -315,70 +421,7 @@ std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input) {
     return p;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Runs `work` in a child process and gives back the bytes it produced. libwmf is old
-// code: whatever a metafile makes it do (crash, loop, draw for minutes) stays in the
-// child, which is stopped at the deadline. std::nullopt when the child produced
-// nothing, failed, crashed or was stopped.
-template <typename Work>
-std::optional<std::vector<uint8_t>> runIsolated(Work work, int seconds) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        int code = 1;
-        try {
-            const std::optional<std::vector<uint8_t>> r = work();
-            if (r && writeAll(fds[1], *r)) code = 0;
-        } catch (...) {
-        }
-        ::_exit(code);  // no destructors or exit handlers of the parent's state
-    }
-    ::close(fds[1]);
-    std::vector<uint8_t> out;
-    bool complete = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        uint8_t buf[65536];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        if (n == 0) {
-            complete = true;
-            break;
-        }
-        out.insert(out.end(), buf, buf + n);
-    }
-    ::close(fds[0]);
-    if (!complete) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return out;
-}
+constexpr int kChildFontsMissing = 3;  // the child's report names the folders libwmf looked in
 
 struct Drawn {
     int width = 0;
@@ -387,37 +430,46 @@ struct Drawn {
 };
 
 // Checks the metafile here, then sizes (and draws) it through libwmf in a child
-// process: 8 bytes of width and height, then the PNG data.
+// process: 8 bytes of width and height, then the PNG data. Throws
+// MetafileFontsMissing when libwmf found no font.
 std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int seconds) {
     if (looksLikeEnhancedMetafile(bytes) || !walkMetafile(bytes)) return std::nullopt;
-    auto out = runIsolated(
-        [&]() -> std::optional<std::vector<uint8_t>> {
-            auto p = prepare(bytes);
-            if (!p) return std::nullopt;
+    auto report = runIsolated(
+        [&]() -> ChildReport {
+            Trouble trouble;  // outlives the sessions, whose memory it counts
+            auto p = prepare(bytes, trouble);
             std::vector<uint8_t> r(8);
+            if (p && draw) {
+                const auto& png = p->session->play(p->box, p->width, p->height);
+                r.insert(r.end(), png.begin(), png.end());
+            }
+            if (trouble.fontsMissing) return {kChildFontsMissing, {trouble.fontFolders.begin(), trouble.fontFolders.end()}};
+            if (!p || (draw && r.size() == 8)) return {kChildFailed, {}};
             for (int i = 0; i < 4; ++i) {
                 r[i] = static_cast<uint8_t>(static_cast<uint32_t>(p->width) >> (8 * i));
                 r[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(p->height) >> (8 * i));
             }
-            if (draw) {
-                const auto& png = p->session->play(p->box, p->width, p->height);
-                if (png.empty()) return std::nullopt;
-                r.insert(r.end(), png.begin(), png.end());
-            }
-            return r;
+            return {kChildDone, std::move(r)};
         },
         seconds);
-    if (!out || out->size() < 8) return std::nullopt;
-    ByteReader r(*out);
+    if (report && report->code == kChildFontsMissing)
+        throw MetafileFontsMissing(missingFontsMessage(std::string(report->bytes.begin(), report->bytes.end())));
+    if (!report || report->code != kChildDone || report->bytes.size() < 8) return std::nullopt;
+    ByteReader r(report->bytes);
     Drawn d;
     d.width = *r.s32(0);
     d.height = *r.s32(4);
     if (!withinLimits(d.width, d.height)) return std::nullopt;
-    d.png.assign(out->begin() + 8, out->end());
+    d.png.assign(report->bytes.begin() + 8, report->bytes.end());
     return d;
 }
 
 }  // namespace
+
+std::string missingFontsMessage(const std::string& folders) {
+    return "Metafiles can not be drawn: the fonts of libwmf are missing" +
+           (folders.empty() ? std::string() : " from " + folders) + ". Install the package fonts-urw-base35.";
+}
 
 bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes) {
     ByteReader r(bytes);

@@ -106,6 +106,8 @@ void TGlyphsmith::suiButton1Click() {
             (*reader)(CurrentFile, workBitmap);
             CurrentFile = workBitmap;
             Ext = ".bmp";
+        } catch (const gs::MetafileFontsMissing& e) {  // not the picture's fault: say what is missing
+            vcl::showException(e.what());
         } catch (...) {
         }
     }
