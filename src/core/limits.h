@@ -12,6 +12,6 @@ inline constexpr int kMaxResourceDepth = 3;              // type, name, language
 inline constexpr uint32_t kMinExeIconBytes = 200;        // smallest icon resource taken from an executable
 inline constexpr uint64_t kMaxInputFileBytes = 1ull << 31; // 2 GiB: larger inputs are refused before reading
 inline constexpr int kMaxMetafileDrawSeconds = 10;       // a metafile still drawing after this is given up
-inline constexpr uint64_t kMaxMetafileDrawBytes = 512ull << 20; // memory the metafile drawing process may add
+inline constexpr uint64_t kMaxMetafileDrawBytes = 512ull << 20; // memory libwmf may hold while it draws a metafile
 
 }  // namespace gs::limits

@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/limits.h"
-
 // AddressSanitizer and its kin reserve terabytes of address space at start and map
 // more as they go: a limit on the address space would stop sound work too.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -53,22 +51,22 @@ uint64_t mappedBytes() {
 }
 #endif
 
-// The child may map kMaxMetafileDrawBytes more than the program it was forked from
-// (whose libraries, threads and heap it shares); past that an allocation fails and
-// the work fails. Sanitizer builds go without.
-void limitChildMemory() {
+// The child may map `bytes` more than the program it was forked from (whose
+// libraries, threads and heap it shares); past that an allocation fails and so does
+// the work. Sanitizer builds go without.
+void limitChildMemory([[maybe_unused]] uint64_t bytes) {
 #ifndef GS_SANITIZER_RESERVES_ADDRESS_SPACE
     const uint64_t mapped = mappedBytes();
     if (mapped == 0) return;
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mapped + limits::kMaxMetafileDrawBytes);
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mapped + bytes);
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
 }
 
 }  // namespace
 
-std::optional<ChildReport> runIsolated(const std::function<ChildReport()>& work, int seconds) {
+std::optional<ChildReport> runIsolated(const std::function<ChildReport()>& work, int seconds, uint64_t memoryBytes) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
     const pid_t pid = ::fork();
@@ -79,7 +77,7 @@ std::optional<ChildReport> runIsolated(const std::function<ChildReport()>& work,
     }
     if (pid == 0) {
         ::close(fds[0]);
-        limitChildMemory();
+        limitChildMemory(memoryBytes);
         int code = kChildFailed;
         try {
             const ChildReport r = work();

@@ -189,8 +189,8 @@ struct Trouble {
 // libwmf's own allocations go through these, each block led by its size, so that a
 // metafile cannot make libwmf hold more than the budget: a bitmap record that
 // declares 65535 x 43000 pixels gets no memory and the drawing fails. This holds in
-// every build; the address-space limit of the child (limitChildMemory) adds the
-// allocations of the libraries below libwmf where the build allows it.
+// every build; the child's address-space limit (kChildMemoryBytes) covers gd and
+// the other libraries below libwmf too, where the build allows it.
 constexpr size_t kBlockHeader = alignof(std::max_align_t);
 
 bool withinBudget(const Trouble& t, uint64_t more) {
@@ -423,6 +423,11 @@ std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input, Trouble& troub
 
 constexpr int kChildFontsMissing = 3;  // the child's report names the folders libwmf looked in
 
+// What the drawing child may map: libwmf's own budget, plus the largest picture's gd
+// canvas and the PNG rows gd makes of it (4 bytes a pixel each), which gd allocates
+// outside that budget.
+constexpr uint64_t kChildMemoryBytes = limits::kMaxMetafileDrawBytes + limits::kMaxPicturePixels * 8;
+
 struct Drawn {
     int width = 0;
     int height = 0;
@@ -451,7 +456,7 @@ std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int
             }
             return {kChildDone, std::move(r)};
         },
-        seconds);
+        seconds, kChildMemoryBytes);
     if (report && report->code == kChildFontsMissing)
         throw MetafileFontsMissing(missingFontsMessage(std::string(report->bytes.begin(), report->bytes.end())));
     if (!report || report->code != kChildDone || report->bytes.size() < 8) return std::nullopt;
