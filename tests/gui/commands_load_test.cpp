@@ -129,6 +129,27 @@ TEST_F(LoadImageTest, BadInputNeverOpensTheWizard) {
     }
 }
 
+// Without libwmf's fonts a sound metafile is not dropped in silence: the error box
+// says what is missing.
+TEST_F(LoadImageTest, MetafileWithoutLibwmfFontsSaysWhatIsMissing) {
+    std::vector<uint8_t> wmf;
+    // header, RECTANGLE 0, 0, 100, 50, end of file
+    for (uint16_t w : {1, 9, 0x0300, 9 + 7 + 3, 0, 0, 7, 0, 0, 7, 0, 0x041B, 50, 100, 0, 0, 3, 0, 0})
+        testsupport::put16(wmf, w);
+    testsupport::TempDir noFonts;
+    ::setenv("GLYPHSMITH_WMF_FONTDIR", noFonts.path().c_str(), 1);
+    CancelCounter wizard;
+    vcl::ScopedModalDriver driver(wizard.driver());
+    vt::reset();
+    testsupport::writeFile(at("pic.wmf"), wmf);
+    load(at("pic.wmf"));
+    ::unsetenv("GLYPHSMITH_WMF_FONTDIR");
+    EXPECT_EQ(wizard.opened, 0);
+    const auto errors = vt::shownErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("fonts-urw-base35"), std::string::npos) << errors[0];
+}
+
 // Icon sources: one image is taken at once, of several the one picked in the list
 // window; the list's files are gone afterwards.
 TEST_F(LoadImageTest, IconSources) {
