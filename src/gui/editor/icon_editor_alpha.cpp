@@ -10,6 +10,7 @@
 #include "core/editor/alpha_adjust.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
+#include "gui/editor/tool_button.h"
 #include "gui/editor/screen_color.h"
 #include "gui/editor/shape_list.h"
 #include "gui/vcl/image_convert.h"
@@ -63,15 +64,6 @@ protected:
         if (currentIndex() >= 0) p.fillRect(field.adjusted(1, 2, -1, -2), qcolor(itemColor(currentText())));
     }
 };
-
-QToolButton* makeToolButton(QWidget* parent, const QString& caption, const QString& hint, const QRect& r) {
-    auto* b = new QToolButton(parent);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setCheckable(true);
-    b->setGeometry(r);
-    return b;
-}
 
 vcl::TImage* makeSwatch(QWidget* parent, const QRect& r) {
     auto* s = new vcl::TImage(parent);

@@ -10,6 +10,7 @@
 #include "core/editor/edit_view.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
+#include "gui/editor/tool_button.h"
 #include "gui/vcl/image_convert.h"
 
 namespace editor {
@@ -25,14 +26,6 @@ QSlider* makeTrack(QWidget* parent, int lo, int hi, int value, const QRect& r) {
     t->setValue(value);
     t->setGeometry(r);
     return t;
-}
-
-QToolButton* makeToolButton(QWidget* parent, const QString& caption, const QRect& r) {
-    auto* b = new QToolButton(parent);
-    b->setText(caption);
-    b->setCheckable(true);
-    b->setGeometry(r);
-    return b;
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& r) {

@@ -6,6 +6,7 @@
 #include "core/editor/transparency.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
+#include "gui/editor/tool_button.h"
 #include "gui/editor/shape_list.h"
 #include "gui/vcl/screen.h"
 
@@ -23,15 +24,6 @@ QSlider* makeTrack(QWidget* parent, int lo, int hi, int value, const QRect& r) {
     t->setValue(value);
     t->setGeometry(r);
     return t;
-}
-
-QToolButton* makeToolButton(QWidget* parent, const QString& caption, const QString& hint, const QRect& r) {
-    auto* b = new QToolButton(parent);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setCheckable(true);
-    b->setGeometry(r);
-    return b;
 }
 
 }  // namespace
