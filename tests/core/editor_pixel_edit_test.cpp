@@ -78,7 +78,7 @@ TEST(PixelEditPen, TransparentOpacityAndColourKept) {
 
 TEST(PixelEditFill, MatchRules) {
     const FillSeed opaque{{100, 100, 100, 255}, 0}, clear{{0, 0, 0, 0}, 255};
-    FillSpec s;
+    FillRule s;
     s.similarity = 2;
     EXPECT_TRUE(FillMatch(opaque, s, {101, 99, 100, 7}, 0)) << "alpha is not compared";
     EXPECT_FALSE(FillMatch(opaque, s, {102, 100, 100, 255}, 0)) << "strict";

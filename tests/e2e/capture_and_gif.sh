@@ -109,8 +109,8 @@ bmp=$TMPDIR/ic_temp/eitemp.bmp
 [ -s "$bmp" ] || fail "no work bitmap"
 size=$(identify -format '%w x %h' "$bmp")
 [ "$size" = "48 x 48" ] || fail "work bitmap is $size"
-for spec in "0 0 200,0,0" "23 23 200,0,0" "24 23 0,180,0" "23 24 0,0,220" "24 24 230,230,0" "47 47 230,230,0" "47 0 0,180,0"; do
-  set -- $spec
+for probe in "0 0 200,0,0" "23 23 200,0,0" "24 23 0,180,0" "23 24 0,0,220" "24 24 230,230,0" "47 47 230,230,0" "47 0 0,180,0"; do
+  set -- $probe
   got=$(pixel "$bmp" "$1" "$2")
   [ "$got" = "$3" ] || fail "work bitmap pixel $1,$2 is $got, not $3"
 done

@@ -59,29 +59,29 @@ void StampPen(EditImages img, int x, int y, int alpha, bool transparent, TColor 
     }
 }
 
-bool FillMatch(const FillSeed& seed, const FillSpec& spec, RgbQuad p, uint8_t m) {
+bool FillMatch(const FillSeed& seed, const FillRule& rule, RgbQuad p, uint8_t m) {
     if (m == kMaskTransparent && seed.mask == kMaskTransparent) return true;
     if (m != seed.mask) return false;
     const RgbQuad& s = seed.colour;
-    if (spec.exact) return p == s;
-    const int A = spec.similarity;
+    if (rule.exact) return p == s;
+    const int A = rule.similarity;
     return std::abs(int(p.b) - int(s.b)) < A && std::abs(int(p.g) - int(s.g)) < A &&
            std::abs(int(p.r) - int(s.r)) < A;
 }
 
-int ScanlineFill(EditImages img, int x0, int y0, const FillSpec& spec, FillScratch& scratch) {
+int ScanlineFill(EditImages img, int x0, int y0, const FillRule& rule, FillScratch& scratch) {
     if (!img.usable()) return 0;
     const int W = img.color.width(), H = img.color.height();
     if (x0 < 0 || y0 < 0 || x0 >= W || y0 >= H || W > 0xFFFF || H > 0xFFFF) return 0;
     const int step = stepOf(img.color);
-    const int alpha = clampAlpha(spec.alpha);
+    const int alpha = clampAlpha(rule.alpha);
 
     const FillSeed seed{readPixel(img.color.scanLine(y0) + step * x0, step), img.mask.scanLine(y0)[x0]};
     {
         // Nothing to do when the seed would come out as it is.
         uint8_t probe[4] = {seed.colour.b, seed.colour.g, seed.colour.r, seed.colour.reserved};
         uint8_t probeMask = seed.mask;
-        writePixel(probe, probeMask, step, spec.transparent, spec.color, alpha);
+        writePixel(probe, probeMask, step, rule.transparent, rule.color, alpha);
         if (probeMask == seed.mask && readPixel(probe, step) == seed.colour) return 0;
     }
 
@@ -94,7 +94,7 @@ int ScanlineFill(EditImages img, int x0, int y0, const FillSpec& spec, FillScrat
     // A pixel already filled never matches again, so each pixel is written once.
     const auto match = [&](int x, int y) {
         if (marks[static_cast<size_t>(y) * W + x]) return false;
-        return FillMatch(seed, spec, readPixel(img.color.scanLine(y) + step * x, step), img.mask.scanLine(y)[x]);
+        return FillMatch(seed, rule, readPixel(img.color.scanLine(y) + step * x, step), img.mask.scanLine(y)[x]);
     };
 
     int written = 0;
@@ -108,7 +108,7 @@ int ScanlineFill(EditImages img, int x0, int y0, const FillSpec& spec, FillScrat
         ++y1;
         bool spanLeft = false, spanRight = false;
         while (y1 < H && match(x, y1)) {
-            writePixel(img.color.scanLine(y1) + step * x, img.mask.scanLine(y1)[x], step, spec.transparent, spec.color,
+            writePixel(img.color.scanLine(y1) + step * x, img.mask.scanLine(y1)[x], step, rule.transparent, rule.color,
                        alpha);
             marks[static_cast<size_t>(y1) * W + x] = 1;
             ++written;
@@ -130,19 +130,19 @@ int ScanlineFill(EditImages img, int x0, int y0, const FillSpec& spec, FillScrat
 
 int FloodFillAt(EditImages img, int x, int y, const FillTool& tool, FillScratch& scratch) {
     if (!img.usable() || x < 0 || y < 0 || x >= img.color.width() || y >= img.color.height()) return 0;
-    FillSpec spec;
-    spec.similarity = tool.similarity;
+    FillRule rule;
+    rule.similarity = tool.similarity;
     if (tool.transparentColor) {
         // Only an opaque seed: its similar connected region becomes transparent.
         if (img.mask.scanLine(y)[x] == kMaskTransparent) return 0;
-        spec.color = clBlack;
-        spec.transparent = true;
-        spec.alpha = 0;
+        rule.color = clBlack;
+        rule.transparent = true;
+        rule.alpha = 0;
     } else {
-        spec.color = tool.brushColor;
-        spec.alpha = tool.opacity;
+        rule.color = tool.brushColor;
+        rule.alpha = tool.opacity;
     }
-    return ScanlineFill(img, x, y, spec, scratch);
+    return ScanlineFill(img, x, y, rule, scratch);
 }
 
 }  // namespace gs

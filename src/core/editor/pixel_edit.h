@@ -24,7 +24,7 @@ struct EditImages {
 void StampPen(EditImages img, int x, int y, int alpha, bool transparent, TColor color, int N);
 
 // What one fill puts down and which pixels it takes.
-struct FillSpec {
+struct FillRule {
     TColor color = clWhite;    // kNoColor: pixels keep their colour
     int similarity = 1;        // 1 to 255: every channel must differ by less
     bool exact = false;        // take only the seed's exact colour and alpha
@@ -49,13 +49,13 @@ struct FillSeed {
     RgbQuad colour;  // b, g, r and alpha (0 in a 24-bit image) of the seed
     uint8_t mask = 0;
 };
-bool FillMatch(const FillSeed& seed, const FillSpec& spec, RgbQuad pixel, uint8_t maskByte);
+bool FillMatch(const FillSeed& seed, const FillRule& rule, RgbQuad pixel, uint8_t maskByte);
 
 // Fills the region connected to (x0, y0) through up, down, left and right neighbours,
 // column by column. Every pixel of the region is written once, however large the
 // region; the fill always completes. Returns the number of pixels written; 0 when the
 // seed lies outside, the images are unusable, or writing the seed would change nothing.
-int ScanlineFill(EditImages img, int x0, int y0, const FillSpec& spec, FillScratch& scratch);
+int ScanlineFill(EditImages img, int x0, int y0, const FillRule& rule, FillScratch& scratch);
 
 // What the Fill tool does with a click at (x, y).
 struct FillTool {
