@@ -1,10 +1,15 @@
 #include "core/file_io.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,10 +75,48 @@ fs::path temporaryName(const fs::path& folder) {
     return folder / name;
 }
 
+bool isTemporaryName(const char* name) {
+    if (std::strncmp(name, ".gs", 3) != 0 || std::strlen(name) != 9) return false;
+    for (const char* c = name + 3; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
+// Removes the temporary files that writers killed in `folder` left behind. Every
+// pending file is locked while it has a name, so a temporary file of ours that nobody
+// holds locked is abandoned; one that is still being written is left alone. Each
+// folder is swept once per process, before its first write.
+void removeAbandonedTemporaries(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(fs::absolute(folder)).second) return;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name)) continue;
+        Fd file{::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        struct stat held {}, named {};
+        if (file.fd < 0 || ::fstat(file.fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid())
+            continue;
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;  // still being written
+        // The name may have been taken over since it was opened: remove only what is locked.
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // The file being written in a folder. Where the file system offers unnamed files
 // (O_TMPFILE) it has no name until `linkTo` gives it one, so a program killed while
 // writing leaves nothing behind; elsewhere it is a temporary file with a short name,
-// removed again unless `adopt` or `linkTo` took it over.
+// removed again unless `linkTo` or `replace` took it over. The file stays open and
+// locked until then, so that a temporary name a killed writer left behind can be told
+// from one still in use (see removeAbandonedTemporaries).
 class PendingFile {
 public:
     explicit PendingFile(const fs::path& folder) : folder_(folder) {}
@@ -85,9 +128,10 @@ public:
 
     // Opens the file with `mode` (the umask applies). False with errno set on failure.
     bool open(mode_t mode) {
+        removeAbandonedTemporaries(folder_);
 #ifdef O_TMPFILE
         fd_.fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (fd_.fd >= 0) return true;
+        if (fd_.fd >= 0) return ::flock(fd_.fd, LOCK_EX) == 0;
         // Refused where the file system or the kernel has no unnamed files; a folder
         // that is missing or not writable fails the named way too, with its reason.
 #endif
@@ -96,7 +140,7 @@ public:
             fd_.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd_.fd >= 0) {
                 named_ = name;
-                return true;
+                return ::flock(fd_.fd, LOCK_EX) == 0;
             }
             if (errno != EEXIST) return false;
         }
@@ -105,14 +149,10 @@ public:
 
     int fd() const { return fd_.fd; }
 
-    // Writes `bytes`, syncs them when `sync` is set, and closes the file. False with
-    // errno set on failure.
+    // Writes `bytes` and syncs them when `sync` is set. False with errno set on failure.
+    // The file stays open (and locked) until the pending file goes.
     bool finish(std::span<const uint8_t> bytes, bool sync) {
-        if (!writeAll(fd_.fd, bytes) || (sync && ::fsync(fd_.fd) != 0)) return false;
-        if (named_.empty()) return true;  // the unnamed file stays open until it is linked
-        const int fd = fd_.fd;
-        fd_.fd = -1;
-        return ::close(fd) == 0;
+        return writeAll(fd_.fd, bytes) && (!sync || ::fsync(fd_.fd) == 0);
     }
 
     // Gives the complete file the name `name`, which must not exist. False with errno

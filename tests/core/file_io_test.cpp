@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,18 @@ TEST_F(FileIoTest, LongestNamesSave) {
         EXPECT_TRUE(gs::createFileWhole(created, Bytes{4}, &reason)) << length << ": " << reason;
     }
     EXPECT_EQ(names(dir_.path()).size(), 4u);
+}
+
+// A writer killed between naming its file and the rename leaves a temporary file; the
+// next write in that folder removes it, but not one that another writer still holds.
+TEST_F(FileIoTest, AbandonedTemporaryFilesAreRemoved) {
+    for (const char* name : {".gsAbc123", ".gsHeld99", ".gsShort", ".gs-bc123"}) testsupport::writeFile(dir_ / name, {9});
+    const int held = ::open((dir_ / ".gsHeld99").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(gs::createFileWhole(dir_ / "new.ico", Bytes{1}));
+    ::close(held);
+    EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{".gs-bc123", ".gsHeld99", ".gsShort", "new.ico"}));
 }
 
 TEST_F(FileIoTest, FailuresSayWhyAndLeaveNothing) {

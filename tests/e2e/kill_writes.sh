@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Kills glyphsmith-cli at random moments while it splits a large icon file and while it
 # joins one over an existing file. Every file it leaves must be whole - the old target
-# or the new one, a split file as the full split writes it - and no temporary file may
-# be left behind.
+# or the new one, a split file as the full split writes it. A kill may leave the
+# killed run's own temporary file (".gs" and six letters); the next run in that folder
+# removes it, so there is never more than one, and none after a run that completes.
 #
 #   tests/e2e/kill_writes.sh PATH/TO/glyphsmith      (glyphsmith-cli from the same folder)
 # KILLS (default 100) sets the number of kills of each command. Exits 77 (skipped)
@@ -58,6 +59,22 @@ kill_at_random() {
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Besides `others` files, a folder holds at most one file, a temporary one.
+check_temporaries() {
+  local folder=$1 others=$2 all temps
+  all=("$folder"/*)
+  temps=("$folder"/.gs??????)
+  ((${#all[@]} - others <= 1 && ${#all[@]} - others == ${#temps[@]})) || fail "left ${all[*]}"
+}
+# After a run that completes, a folder holds its `others` files alone.
+check_clean_after() {
+  local folder=$1 others=$2 all
+  shift 2
+  "$@" > /dev/null
+  all=("$folder"/*)
+  ((${#all[@]} == others)) || fail "a complete run left ${all[*]}"
+}
+
 # Every split file is one of the reference files: ic<K>_<n>.ico holds what ic<K>_0.ico does.
 declare -A expected
 while read -r sum name; do expected[${name%%_*}]=$sum; done < <(sums "$work/ref")
@@ -66,15 +83,17 @@ rm -f "$work/split"/*
 landed=0
 for ((i = 0; i < kills; i++)); do
   kill_at_random "$split_ms" "$cli" split "$work/big.ico" "$work/split"
-  files=("$work/split"/*)
+  files=("$work/split"/ic*)
   if ((${#files[@]})); then
     while read -r sum name; do
       if [[ ! $name =~ ^ic[0-9]+_[0-9]+\.ico$ ]]; then fail "split left $name"; continue; fi
       [ "$sum" = "${expected[${name%%_*}]}" ] || fail "split left $name incomplete"
-    done < <(sums "$work/split")
+    done < <(cd "$work/split" && md5sum -- ic*)
     rm -f "${files[@]}"
   fi
+  check_temporaries "$work/split" 0
 done
+check_clean_after "$work/split" "$(ls "$work/ref" | wc -l)" "$cli" split "$work/big.ico" "$work/split"
 echo "split: $kills kills, $landed while it ran (a run takes $split_ms ms)"
 split_landed=$landed
 
@@ -88,9 +107,9 @@ for ((i = 0; i < kills; i++)); do
   kill_at_random "$join_ms" "$cli" join "$work/join/out.ico" "$work/big.ico"
   read -r sum _ < <(md5sum "$work/join/out.ico")
   [ "$sum" = "$old_sum" ] || [ "$sum" = "$new_sum" ] || fail "join left out.ico neither old nor new"
-  files=("$work/join"/*)
-  [ "${#files[@]}" -eq 1 ] || fail "join left ${files[*]}"
+  check_temporaries "$work/join" 1
 done
+check_clean_after "$work/join" 1 "$cli" join "$work/join/out.ico" "$work/big.ico"
 echo "join: $kills kills, $landed while it ran (a run takes $join_ms ms)"
 
 # Kills that all land after the command ended test nothing. How many find it running
