@@ -254,6 +254,28 @@ TEST_F(EditorToolsTest, TransparencyPageTools) {
     hover(e.Image3, {200, 60});
     EXPECT_EQ(e.Image3->Bitmap().pixel(60, 60), before.pixel(60, 60));
     EXPECT_NE(e.Image3->Bitmap().pixel(200, 60), before.pixel(200, 60));
+
+    // Painting with the button held: every position the pointer passes gets a block.
+    e.SBTransRemoveClick();
+    e.TBTransSize->setValue(0);
+    press(e.Image3, {126, 126});
+    for (int x = 127; x <= 129; ++x) drag(e.Image3, {x, 126});
+    release(e.Image3, {129, 126});
+    for (int x = 6; x <= 9; ++x) EXPECT_EQ(e.WorkMask.scanLine(6)[x], 0) << "kept opaque while dragging, x " << x;
+    EXPECT_EQ(e.WorkMask.scanLine(7)[6], 255) << "the row below stays tested";
+
+    // A later visit keeps the page's settings; the region starts over.
+    e.TrackBar5->setValue(3);
+    e.BitBtn4Click();  // "<< Prev"
+    ASSERT_EQ(e.ActivePage(), e.TabSheet1);
+    e.BitBtn1Click();
+    ASSERT_EQ(e.ActivePage(), e.TabSheet2);
+    EXPECT_TRUE(e.CheckBox1->isChecked());
+    EXPECT_EQ(e.TransColor, gs::RGB(200, 0, 0));
+    EXPECT_EQ(e.TrackBar5->value(), 3);
+    EXPECT_EQ(e.TBTransSize->value(), 0);
+    EXPECT_TRUE(e.SBTransRemove->isChecked());
+    EXPECT_EQ(e.WorkMask.scanLine(6)[6], 255) << "the kept blocks are gone";
 }
 
 // The alpha adjustment tool: opening, the eyedroppers and the target list, the
