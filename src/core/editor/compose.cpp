@@ -7,6 +7,7 @@
 
 #include "core/editor/mask.h"
 #include "core/editor/resample.h"
+#include "core/gdi/axis_plan.h"
 #include "core/gdi/icon_image.h"
 #include "core/limits.h"
 

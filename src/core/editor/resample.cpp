@@ -6,47 +6,10 @@
 #include <vector>
 
 #include "core/editor/mask.h"
+#include "core/gdi/axis_plan.h"
 
 namespace gs {
 namespace {
-
-struct Tap {
-    int src;
-    uint32_t weight;
-};
-
-// Which source pixels make up each destination pixel along one axis. Source pixel s
-// spans [s x dst, (s + 1) x dst) and destination pixel d spans [d x src, (d + 1) x src),
-// so overlaps are whole numbers and every destination pixel's weights add up to `total`.
-struct AxisPlan {
-    std::vector<uint32_t> first;  // taps of d: taps[first[d]] .. taps[first[d + 1] - 1]
-    std::vector<Tap> taps;
-    uint32_t total = 1;
-};
-
-AxisPlan planAxis(int srcLen, int dstLen, bool byArea) {
-    AxisPlan p;
-    p.first.reserve(static_cast<size_t>(dstLen) + 1);
-    const uint64_t src = static_cast<uint64_t>(srcLen), dst = static_cast<uint64_t>(dstLen);
-    if (byArea && dstLen < srcLen) {
-        p.total = static_cast<uint32_t>(src);
-        for (uint64_t d = 0; d < dst; ++d) {
-            p.first.push_back(static_cast<uint32_t>(p.taps.size()));
-            const uint64_t lo = d * src, hi = (d + 1) * src;
-            for (uint64_t s = lo / dst; s * dst < hi; ++s) {
-                const uint64_t w = std::min(hi, (s + 1) * dst) - std::max(lo, s * dst);
-                if (w > 0) p.taps.push_back({static_cast<int>(s), static_cast<uint32_t>(w)});
-            }
-        }
-    } else {
-        for (uint64_t d = 0; d < dst; ++d) {
-            p.first.push_back(static_cast<uint32_t>(p.taps.size()));
-            p.taps.push_back({nearestSourceIndex(static_cast<int>(d), srcLen, dstLen), 1});
-        }
-    }
-    p.first.push_back(static_cast<uint32_t>(p.taps.size()));
-    return p;
-}
 
 // Weighted average, one destination row at a time: each source row it covers is
 // averaged across first, then the rows are summed with their own weights.

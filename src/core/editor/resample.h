@@ -16,12 +16,6 @@ enum class ResampleMode {
     NearestAnd,
 };
 
-// The source index under the centre of destination pixel d when srcLen pixels are
-// stretched over dstLen: floor((d + 1/2) x srcLen / dstLen).
-constexpr int nearestSourceIndex(int d, int srcLen, int dstLen) {
-    return static_cast<int>(((2LL * d + 1) * srcLen) / (2LL * dstLen));
-}
-
 // `src` resampled to width x height with its bytes taken as they are: an 8-bit
 // picture (a mask) keeps its palette and has its bytes resampled as grey values; a
 // 24- or 32-bit picture has every channel (alpha included) resampled alike. Other

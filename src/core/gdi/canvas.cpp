@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/gdi/axis_plan.h"
+
 namespace gs {
 namespace {
 
@@ -290,47 +292,6 @@ void Canvas::Draw(int x, int y, const Bitmap& src) {
 
 namespace {
 
-// The source pixels behind each destination pixel along one axis, with integer weights
-// summing to `total` for every destination pixel.
-struct AxisMap {
-    std::vector<int> first;     // per destination pixel: index into taps
-    std::vector<int> count;
-    std::vector<int> src;       // taps: source pixel
-    std::vector<uint32_t> weight;
-    uint32_t total = 1;
-};
-
-// Destination pixels [d0, d1) of a destination run of `dst` pixels taken from `srcLen`
-// source pixels; `flip` mirrors. Box filter when shrinking and `average`, else the
-// source pixel under the destination pixel's centre.
-AxisMap mapAxis(int srcLen, int dst, int d0, int d1, bool flip, bool average) {
-    AxisMap a;
-    const bool box = average && dst < srcLen;
-    a.total = box ? static_cast<uint32_t>(srcLen) : 1;
-    for (int d = d0; d < d1; ++d) {
-        const int64_t k = flip ? dst - 1 - d : d;
-        a.first.push_back(static_cast<int>(a.src.size()));
-        if (!box) {
-            const int64_t s = ((2 * k + 1) * srcLen) / (2 * int64_t{dst});
-            a.src.push_back(static_cast<int>(std::min<int64_t>(s, srcLen - 1)));
-            a.weight.push_back(1);
-        } else {
-            // In units of 1/dst source pixel, destination k covers [k*src, (k+1)*src)
-            // and source s covers [s*dst, (s+1)*dst).
-            const int64_t lo = k * srcLen, hi = (k + 1) * srcLen;
-            for (int64_t s = lo / dst; s * dst < hi; ++s) {
-                const int64_t from = std::max(lo, s * dst), to = std::min(hi, (s + 1) * dst);
-                if (to > from) {
-                    a.src.push_back(static_cast<int>(s));
-                    a.weight.push_back(static_cast<uint32_t>(to - from));
-                }
-            }
-        }
-        a.count.push_back(static_cast<int>(a.src.size()) - a.first.back());
-    }
-    return a;
-}
-
 }  // namespace
 
 void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode) {
@@ -345,8 +306,8 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
 
     const Bitmap* s = &src;
     const bool average = mode == StretchMode::Halftone;
-    const AxisMap ax = mapAxis(s->width(), static_cast<int>(dw), static_cast<int>(vx0), static_cast<int>(vx1), flipX, average);
-    const AxisMap ay = mapAxis(s->height(), static_cast<int>(dh), static_cast<int>(vy0), static_cast<int>(vy1), flipY, average);
+    const AxisPlan ax = planAxis(s->width(), static_cast<int>(dw), average, static_cast<int>(vx0), static_cast<int>(vx1), flipX);
+    const AxisPlan ay = planAxis(s->height(), static_cast<int>(dh), average, static_cast<int>(vy0), static_cast<int>(vy1), flipY);
     const int outW = static_cast<int>(vx1 - vx0);
 
     // Row by row of the destination: each source row it takes is filtered horizontally
@@ -369,9 +330,9 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
         uint32_t* h = hrow.data();
         for (int d = 0; d < outW; ++d, h += 4) {
             uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-            for (int i = ax.first[d], e = ax.first[d] + ax.count[d]; i < e; ++i) {
-                const uint8_t* p = line + 4 * static_cast<size_t>(ax.src[i]);
-                const uint32_t wgt = ax.weight[i];
+            for (uint32_t i = ax.first[d]; i < ax.first[d + 1]; ++i) {
+                const uint8_t* p = line + 4 * static_cast<size_t>(ax.taps[i].src);
+                const uint32_t wgt = ax.taps[i].weight;
                 c0 += p[0] * wgt;
                 c1 += p[1] * wgt;
                 c2 += p[2] * wgt;
@@ -388,9 +349,9 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
     for (int64_t vy = vy0; vy < vy1; ++vy) {
         const int di = static_cast<int>(vy - vy0);
         std::fill(acc.begin(), acc.end(), 0);
-        for (int i = ay.first[di], e = ay.first[di] + ay.count[di]; i < e; ++i) {
-            filterRow(ay.src[i]);
-            const uint64_t wgt = ay.weight[i];
+        for (uint32_t i = ay.first[di]; i < ay.first[di + 1]; ++i) {
+            filterRow(ay.taps[i].src);
+            const uint64_t wgt = ay.taps[i].weight;
             for (size_t k = 0; k < acc.size(); ++k) acc[k] += hrow[k] * wgt;
         }
         const int y = static_cast<int>(top + vy);

@@ -6,6 +6,7 @@
 
 #include "core/byte_reader.h"
 #include "core/file_io.h"
+#include "core/gdi/axis_plan.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/iconfile/icon_format.h"
 #include "core/limits.h"
@@ -14,12 +15,6 @@
 namespace gs {
 
 namespace {
-
-// The source index under the centre of destination pixel d when srcSize pixels are
-// stretched over dstSize: floor((d + 1/2) * srcSize / dstSize).
-int nearestSource(int d, int srcSize, int dstSize) {
-    return static_cast<int>(((2LL * d + 1) * srcSize) / (2LL * dstSize));
-}
 
 // A 32-bit copy of any bitmap. Only a pf32bit source brings its alpha; the others get
 // alpha 0, as a picture converted to the screen's 32-bit format does.
@@ -195,9 +190,9 @@ std::optional<IconHandle> createIconIndirect(const Bitmap& color, const Bitmap& 
     // opaque. A mask of another size is stretched to the icon's (nearest pixel).
     icon.mask.assign(static_cast<size_t>(icon.width) * icon.height, false);
     for (int y = 0; y < icon.height; ++y) {
-        const int my = nearestSource(y, mask8.height(), icon.height);
+        const int my = nearestSourceIndex(y, mask8.height(), icon.height);
         for (int x = 0; x < icon.width; ++x) {
-            const RgbQuad q = mask8.pixelQuad(nearestSource(x, mask8.width(), icon.width), my);
+            const RgbQuad q = mask8.pixelQuad(nearestSourceIndex(x, mask8.width(), icon.width), my);
             icon.mask[static_cast<size_t>(y) * icon.width + x] = q.r == 255 && q.g == 255 && q.b == 255;
         }
     }
@@ -230,13 +225,13 @@ void drawIconEx(Bitmap& dst, int x, int y, const IconHandle& icon, int cx, int c
     if (x0 >= x1 || y0 >= y1) return;
 
     std::vector<int> columns(static_cast<size_t>(x1 - x0));
-    for (int dx = x0; dx < x1; ++dx) columns[dx - x0] = nearestSource(dx - x, icon.width, w);
+    for (int dx = x0; dx < x1; ++dx) columns[dx - x0] = nearestSourceIndex(dx - x, icon.width, w);
     const PixelFormat pf = dst.pixelFormat();
     const int bytesPerPixel = pf == PixelFormat::pf24bit ? 3 : dst.bitsPerPixel() == 32 ? 4 : 0;
     const bool alphaPath = icon.hasAlpha;
 
     for (int dy = y0; dy < y1; ++dy) {
-        const int sy = nearestSource(dy - y, icon.height, h);
+        const int sy = nearestSourceIndex(dy - y, icon.height, h);
         const uint8_t* srcRow = icon.color.scanLine(sy);
         const size_t maskRow = static_cast<size_t>(sy) * icon.width;
         uint8_t* dstRow = dst.scanLine(dy);
