@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/pictures/gif.h"
 #include "pe_builder.h"
 

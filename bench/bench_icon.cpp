@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/pictures/png_codec.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/iconfile/icon_format.h"
 #include "core/messages.h"
 

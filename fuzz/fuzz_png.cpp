@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/iconfile/import_export.h"
 #include "core/pictures/png_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,6 +11,7 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/colors.h"
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/iconfile/import_export.h"
 #include "core/pictures/png_picture.h"
 

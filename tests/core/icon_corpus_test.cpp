@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/iconfile/icon_format.h"
 #include "core/messages.h"
 #include "test_support.h"

@@ -1,4 +1,5 @@
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 
 #include <gtest/gtest.h>
 

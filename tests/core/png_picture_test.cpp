@@ -11,7 +11,9 @@
 
 #include "core/error.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/iconfile/icon_format.h"
+#include "core/iconfile/import_export.h"
 #include "core/pictures/png_codec.h"
 #include "icon_fixtures.h"
 #include "test_support.h"

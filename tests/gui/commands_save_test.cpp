@@ -4,6 +4,7 @@
 #include "commands_test_support.h"
 
 #include "core/gdi/bitmap_file.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/pictures/png_codec.h"
 #include "core/pictures/png_picture.h"
 #include "gui/vcl/message_box.h"

@@ -82,14 +82,4 @@ void setAllAlpha(Bitmap& bmp, uint8_t alpha) {
     }
 }
 
-bool hasAnyAlpha(const Bitmap& bmp) {
-    if (bmp.pixelFormat() != PixelFormat::pf32bit) return false;
-    for (int y = 0; y < bmp.height(); ++y) {
-        const uint8_t* row = bmp.scanLine(y);
-        for (int x = 0; x < bmp.width(); ++x)
-            if (row[4 * x + 3] != 0) return true;
-    }
-    return false;
-}
-
 }  // namespace gs

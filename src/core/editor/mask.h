@@ -31,7 +31,5 @@ const Bitmap& directColorOf(const Bitmap& src, Bitmap& holder);
 const Bitmap& mask8Of(const Bitmap& mask, int width, int height, Bitmap& holder);
 // Sets each alpha byte of a 32-bit picture; other depths are left alone.
 void setAllAlpha(Bitmap& bmp, uint8_t alpha);
-// True when `bmp` is 32-bit and some alpha byte is not 0.
-bool hasAnyAlpha(const Bitmap& bmp);
 
 }  // namespace gs

@@ -366,4 +366,31 @@ void Bitmap::setPixelFormat(PixelFormat pf) {
     *this = std::move(out);
 }
 
+bool hasAnyAlpha(const Bitmap& bmp) {
+    if (bmp.pixelFormat() != PixelFormat::pf32bit) return false;
+    for (int y = 0; y < bmp.height(); ++y) {
+        const uint8_t* row = bmp.scanLine(y);
+        for (int x = 0; x < bmp.width(); ++x)
+            if (row[4 * x + 3] != 0) return true;
+    }
+    return false;
+}
+
+Bitmap toColor32(const Bitmap& src) {
+    if (src.pixelFormat() == PixelFormat::pf32bit) return src;
+    Bitmap out(src.width(), src.height(), PixelFormat::pf32bit);
+    std::vector<RgbQuad> quads(static_cast<size_t>(src.width()));
+    for (int y = 0; y < src.height(); ++y) {
+        src.rowQuads(y, quads.data());
+        uint8_t* row = out.scanLine(y);
+        for (int x = 0; x < src.width(); ++x) {
+            row[4 * x] = quads[x].b;
+            row[4 * x + 1] = quads[x].g;
+            row[4 * x + 2] = quads[x].r;
+            row[4 * x + 3] = 0;
+        }
+    }
+    return out;
+}
+
 }  // namespace gs

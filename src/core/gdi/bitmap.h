@@ -87,4 +87,10 @@ private:
     std::vector<RgbQuad> palette_;
 };
 
+// True when `bmp` is 32-bit and some alpha byte is not 0.
+bool hasAnyAlpha(const Bitmap& bmp);
+// A 32-bit copy of any bitmap. Only a pf32bit source brings its alpha; the others get
+// alpha 0, as a picture converted to the screen's 32-bit format does.
+Bitmap toColor32(const Bitmap& src);
+
 }  // namespace gs

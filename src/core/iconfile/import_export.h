@@ -1,7 +1,11 @@
 #pragma once
 // The pictures the main window hands on: the work bitmap prepared for the editor
-// wizard from any loaded picture, and the bitmap export of an icon drawn over a
-// background colour.
+// wizard from any loaded picture, and the exports of an icon: a bitmap drawn over a
+// background colour, and a PNG picture with alpha.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
 #include "core/gdi/bitmap.h"
 #include "core/gdi/colors.h"
 #include "core/gdi/icon_image.h"
@@ -30,5 +34,16 @@ bool alphaFromMaskUnlessClear(Bitmap& color, const Bitmap& mask);
 // is blended with it. Throws gs::Error when the icon is not valid or the size is not
 // a picture's.
 Bitmap iconOverBackground(const IconHandle& icon, int width, int height, TColor background);
+
+// The icon as a 32-bit picture for PNG export: where the mask is set the pixel is
+// black with alpha 0; elsewhere the icon's colour with its own alpha when `bitCount`
+// or the depth the icon decoded to (a PNG image with alpha: 32) is 32, and alpha 255
+// at any other depth. Empty when the icon is not valid.
+Bitmap iconToRgba(const IconHandle& icon, int bitCount);
+// The PNG data (8 bits per channel, red, green, blue, alpha) of that picture.
+std::vector<uint8_t> iconToPngBytes(const IconHandle& icon, int bitCount);
+// Writes that PNG file at `pngPath` (replaced atomically). Throws gs::Error when the
+// icon is not valid or the file cannot be written.
+void IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath);
 
 }  // namespace gs

@@ -5,6 +5,7 @@
 
 #include "core/file_io.h"
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 
 namespace gs {
 

@@ -48,41 +48,4 @@ void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::pa
     saveBitmapFile(*picture, bitmapPath);
 }
 
-Bitmap iconToRgba(const IconHandle& icon, int bitCount) {
-    if (!icon.valid() || icon.color.width() != icon.width || icon.color.height() != icon.height) return {};
-    Bitmap out(icon.width, icon.height, PixelFormat::pf32bit);
-    // A PNG image decodes to 32 bits with its alpha whatever depth its file states.
-    const bool keepAlpha = bitCount == 32 || icon.bitCount == 32;
-    for (int y = 0; y < icon.height; ++y) {
-        uint8_t* dst = out.scanLine(y);
-        for (int x = 0; x < icon.width; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(icon.width) + static_cast<size_t>(x);
-            const bool transparent = i < icon.mask.size() && icon.mask[i];
-            RgbQuad q{0, 0, 0, 0};
-            if (!transparent) {
-                q = icon.color.pixelQuad(x, y);
-                if (!keepAlpha) q.reserved = 255;
-            }
-            dst[4 * x] = q.b;
-            dst[4 * x + 1] = q.g;
-            dst[4 * x + 2] = q.r;
-            dst[4 * x + 3] = q.reserved;
-        }
-    }
-    return out;
-}
-
-std::vector<uint8_t> iconToPngBytes(const IconHandle& icon, int bitCount) {
-    const Bitmap rgba = iconToRgba(icon, bitCount);
-    if (rgba.empty()) return {};
-    return encodePng(rgba);
-}
-
-void IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath) {
-    const std::vector<uint8_t> png = iconToPngBytes(icon, bitCount);
-    if (png.empty()) throw Error("The icon can not be written as PNG");
-    std::string why;
-    if (!writeFileAtomic(pngPath, png, &why)) throw Error("Can not write file " + pngPath.string() + ": " + why);
-}
-
 }  // namespace gs

@@ -1,5 +1,5 @@
 #pragma once
-// PNG pictures turned into bitmaps for import, and icons written out as PNG files.
+// PNG pictures turned into bitmaps for import.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/gdi/bitmap.h"
-#include "core/gdi/icon_image.h"
 
 namespace gs {
 
@@ -26,16 +25,5 @@ std::optional<Bitmap> pngToBitmap(std::span<const uint8_t> bytes);
 // with alpha, or 24 bits, as above; replaced atomically). Throws gs::Error when the
 // picture cannot be read or the bitmap cannot be written; nothing is written then.
 void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::path& bitmapPath);
-
-// The icon as a 32-bit picture for PNG export: where the mask is set the pixel is
-// black with alpha 0; elsewhere the icon's colour with its own alpha when `bitCount`
-// or the depth the icon decoded to (a PNG image with alpha: 32) is 32, and alpha 255
-// at any other depth. Empty when the icon is not valid.
-Bitmap iconToRgba(const IconHandle& icon, int bitCount);
-// The PNG data (8 bits per channel, red, green, blue, alpha) of that picture.
-std::vector<uint8_t> iconToPngBytes(const IconHandle& icon, int bitCount);
-// Writes that PNG file at `pngPath` (replaced atomically). Throws gs::Error when the
-// icon is not valid or the file cannot be written.
-void IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath);
 
 }  // namespace gs

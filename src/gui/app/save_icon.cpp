@@ -14,6 +14,7 @@
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/iconfile/import_export.h"
 #include "core/pictures/png_picture.h"
 #include "gui/app/main_window.h"

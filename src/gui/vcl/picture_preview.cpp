@@ -10,8 +10,9 @@
 #include <optional>
 
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/limits.h"
-#include "core/pictures/png_picture.h"
+#include "core/iconfile/import_export.h"
 #include "gui/vcl/image_convert.h"
 
 namespace vcl {
