@@ -7,6 +7,7 @@
 
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "gui/vcl/message_box.h"
 
 namespace commandstest {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/editor/depth.h"
 #include "core/editor/mask.h"
 #include "core/gdi/bitmap_file.h"
 #include "gui/editor/icon_editor.h"
@@ -56,6 +57,19 @@ void expectPage(const TIconEditor& w, QWidget* page, const char* title, const ch
 }
 
 }  // namespace
+
+// The depth page starts from the format of the icon the owner shows.
+TEST_F(EditorWizardTest, DepthPageStartsFromTheCurrentIcon) {
+    open(halfTransparentPicture());
+    wizard->CurrentIconFormat = gs::PixelFormat::pf4bit;
+    run([&](TIconEditor& w) {
+        w.BitBtn1Click();
+        w.BitBtn6Click();
+        EXPECT_EQ(w.ComboBox2->currentIndex(), gs::depthItemOf(gs::PixelFormat::pf4bit));
+        EXPECT_NE(gs::depthItemOf(gs::PixelFormat::pf4bit), 5);
+        w.BitBtn3Click();
+    });
+}
 
 // Alpha gives the mask, so "Next >>" skips the transparency page; "Finish" at 32 and at
 // 8 bits ("Optimized") returns the images at 32 x 32.

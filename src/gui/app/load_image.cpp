@@ -17,6 +17,7 @@
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
+#include "core/iconfile/icon_decode.h"
 #include "core/iconfile/convert.h"
 #include "core/iconfile/import_export.h"
 #include "core/iconfile/split.h"
@@ -129,6 +130,7 @@ void TGlyphsmith::suiButton1Click() {
         }
         CurrentFile = workBitmap;
         editor::TIconEditor wizard(this);
+        wizard.CurrentIconFormat = IconPixelFormat;
         wizard.SourcePath = workBitmap;
         wizard.setActivePage(wizard.TabSheet1);
         if (!runWizard(*this, wizard)) Ext = "no_file";
@@ -146,7 +148,7 @@ void TGlyphsmith::suiButton1Click() {
 
     // Step g: the icon images of an icon source, one of them taken.
     if (extIsOneOf(Ext, {".cur", ".exe", ".ico", ".dll", ".scr", ".ocx", ".icon"})) {
-        iconlist::TListIcons list(this);
+        iconlist::TListIcons list(this, WorkFolder);
         list.IconFiles.clear();
         list.InfoLines.clear();
         try {
@@ -204,6 +206,7 @@ void TGlyphsmith::suiButton2Click() {
     }
     {
         editor::TIconEditor wizard(this);
+        wizard.CurrentIconFormat = IconPixelFormat;
         wizard.SourcePath = WorkFolder + "icxor.bmp";
         wizard.setActivePage(wizard.TabSheet1);
         wizard.WorkMask = IconMask;

@@ -98,6 +98,8 @@ public:
     double Zoom = 4.0;
     gs::TColor CanvasColor = gs::clWhite;
     gs::TColor TransColor = gs::clWhite;
+    // The current icon's format, set by the owner: the depth page starts from it.
+    gs::PixelFormat CurrentIconFormat = gs::PixelFormat::pfDevice;
     gs::TColor BrushColor = gs::clWhite;  // -1: tools change only the opacity
     gs::Bitmap BackPattern;               // initially the 16 x 16 grey checkerboard
     QWidget* EditReturnPage = nullptr;

@@ -2,7 +2,6 @@
 // partial transparency, the palette view and its editing, the preview and "Finish".
 #include "core/editor/depth.h"
 #include "core/editor/palette.h"
-#include "gui/app/main_window.h"
 #include "gui/editor/icon_editor.h"
 
 namespace editor {
@@ -171,9 +170,8 @@ void TIconEditor::BitBtn3Click() {
 
 // Entered from the pixel editing page: the depth is preset from the current icon.
 void TIconEditor::presetDepth() {
-    const gs::PixelFormat current = app::Glyphsmith ? app::Glyphsmith->IconPixelFormat : gs::PixelFormat::pfDevice;
     const QSignalBlocker quiet(ComboBox2);
-    ComboBox2->setCurrentIndex(gs::depthItemOf(current));
+    ComboBox2->setCurrentIndex(gs::depthItemOf(CurrentIconFormat));
 }
 
 }  // namespace editor

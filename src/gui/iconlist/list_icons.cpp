@@ -10,7 +10,6 @@
 
 #include <filesystem>
 
-#include "gui/app/main_window.h"
 #include "gui/vcl/application.h"
 #include "gui/vcl/keys.h"
 #include "gui/vcl/message_box.h"
@@ -46,22 +45,20 @@ vcl::TBitBtn* dialogButton(QWidget* parent, const QString& caption) {
     return b;
 }
 
-std::string workFolderOf(QWidget* owner) {
-    if (auto* main = qobject_cast<app::TGlyphsmith*>(owner)) return main->WorkFolder;
-    if (app::Glyphsmith) return app::Glyphsmith->WorkFolder;
-    // Never used by the program itself, which always has a main window; keeps the
-    // split files out of the current folder all the same.
-    return (std::filesystem::temp_directory_path() / "").string();
+// Never used by the program itself, which always passes its working folder; keeps the
+// split files out of the current folder all the same.
+std::string orTemporaryFolder(std::string workFolder) {
+    return workFolder.empty() ? (std::filesystem::temp_directory_path() / "").string() : workFolder;
 }
 
 }  // namespace
 
-TListIcons::TListIcons(QWidget* owner) : vcl::TForm(owner) {
+TListIcons::TListIcons(QWidget* owner, std::string workFolder) : vcl::TForm(owner) {
     setObjectName(QStringLiteral("ListIcons"));
     setWindowTitle(QStringLiteral("Extract Icons"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    WorkFolder = workFolderOf(owner);
+    WorkFolder = orTemporaryFolder(std::move(workFolder));
     createActions();
     createControls();
     // Narrower, "Fresh", "OK" and "Cancel" (stacked when the panel is narrow) would

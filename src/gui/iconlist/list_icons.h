@@ -4,7 +4,7 @@
 // one, reorders, adds, deletes and saves them.
 //
 // How a caller uses it (Load Image):
-//   TListIcons list(this);                       // owner: the main window
+//   TListIcons list(this, WorkFolder);           // owner: the main window
 //   list.IconFiles.clear(); list.InfoLines.clear();
 //   gs::SplitIconFile(path, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
 //   if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0) copy list.IconFiles[list.SelIndex];
@@ -47,10 +47,9 @@ namespace iconlist {
 class TListIcons : public vcl::TForm {
     Q_OBJECT
 public:
-    // The working folder (where Add Icon's splitting writes) is taken from the owner
-    // when it is the main window, else from the main window while it lives; a caller
-    // may set WorkFolder itself.
-    explicit TListIcons(QWidget* owner = nullptr);
+    // `workFolder` (ending with '/') is where Add Icon's splitting writes: the owner's
+    // working folder. Without one, the system's temporary folder.
+    explicit TListIcons(QWidget* owner = nullptr, std::string workFolder = {});
     ~TListIcons() override;  // FormDestroy
 
     // State.
