@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/dib_rle.h"
@@ -248,14 +249,6 @@ Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOff
     }
     if (consumed) *consumed = static_cast<size_t>(end);
     return out;
-}
-
-void put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(static_cast<uint8_t>(x & 0xFF));
-    v.push_back(static_cast<uint8_t>((x >> 8) & 0xFF));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>((x >> (8 * i)) & 0xFF));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "core/file_io.h"
 #include "core/gdi/colors.h"
 #include "core/iconfile/icon_format.h"
@@ -14,14 +15,6 @@
 namespace gs {
 
 namespace {
-
-void put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
 
 // The depth a bitmap reads at when no depth is asked for: its storage depth, with
 // 15-bit pictures read as 16-bit 5-5-5 words.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/limits.h"
@@ -16,14 +17,6 @@
 namespace gs {
 
 namespace {
-
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // The outcome of reading `size` bytes at `offset` of a file.
 enum class RangeRead { ok, cannotOpen, outside };

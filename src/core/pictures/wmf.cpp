@@ -14,6 +14,7 @@
 #include <libwmf/gd.h>
 
 #include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
@@ -140,17 +141,6 @@ std::optional<Walk> walkMetafile(std::span<const uint8_t> bytes) {
         }
         off += length;
     }
-}
-
-void put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-void patch32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
 }
 
 // The metafile as libwmf gets it: ending at its end-of-file record, with the
