@@ -9,7 +9,8 @@
 #include <jpeglib.h>
 
 #include "core/gdi/bitmap.h"
-#include "core/iconfile/convert.h"
+#include "core/gdi/dib_encode.h"
+#include "core/iconfile/work_icon.h"
 #include "core/pictures/jpeg.h"
 
 namespace {

@@ -23,13 +23,14 @@
 #include "core/byte_writer.h"
 #include "core/error.h"
 #include "core/file_io.h"
+#include "core/gdi/dib_encode.h"
 #include "core/gdi/dib_rle.h"
 #include "core/limits.h"
 
 namespace gs {
 namespace {
 
-constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
+constexpr uint32_t kBiRle8 = 1, kBiRle4 = 2, kBiAlphaBitfields = 6;  // kBiRgb, kBiBitfields: dib_encode.h
 
 [[noreturn]] void notValid() { throw Error(kBitmapNotValid); }
 
@@ -298,17 +299,14 @@ std::vector<uint8_t> encodeBitmapFile(const Bitmap& bmp) {
     put32(out, static_cast<uint32_t>(offBits + imageBytes));
     put32(out, 0);
     put32(out, offBits);
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height));
-    put16(out, 1);
-    put16(out, static_cast<uint32_t>(bits));
-    put32(out, bitfields ? kBiBitfields : kBiRgb);
-    put32(out, static_cast<uint32_t>(imageBytes));
-    put32(out, 0);  // pixels per metre: not known
-    put32(out, 0);
-    put32(out, static_cast<uint32_t>(palette.size()));
-    put32(out, 0);
+    BitmapInfoHeader info;  // pixels per metre: not known
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biBitCount = static_cast<uint16_t>(bits);
+    info.biCompression = bitfields ? kBiBitfields : kBiRgb;
+    info.biSizeImage = static_cast<uint32_t>(imageBytes);
+    info.biClrUsed = static_cast<uint32_t>(palette.size());
+    appendInfoHeader(out, info);
     if (bitfields) {
         put32(out, 0xF800);
         put32(out, 0x07E0);

@@ -18,7 +18,7 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_decode.h"
-#include "core/iconfile/convert.h"
+#include "core/iconfile/work_icon.h"
 #include "core/iconfile/import_export.h"
 #include "core/iconfile/split.h"
 #include "core/pictures/jpeg.h"

@@ -1,15 +1,12 @@
 #pragma once
-// Picture-to-icon conversion: a colour picture and its mask written as a single-image
-// icon file at a chosen depth, and the GetDIBits-style reading of a bitmap's rows at
-// any depth that it rests on.
+// The DIB encoder: a bitmap's rows read out at any depth, GetDIBits-style, with the
+// bitmap header (BITMAPINFOHEADER) and colour table or masks that describe them. Bitmap
+// files and icon images are both written through it.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "core/gdi/bitmap.h"
-#include "core/gdi/icon_image.h"
 
 namespace gs {
 
@@ -58,26 +55,5 @@ DibSizes GetDibSizes(const Bitmap& bmp, int depth);
 // other it is 0. False (buffers untouched) when the rows would be larger than a DIB
 // can describe.
 bool GetDibBits(const Bitmap& bmp, int depth, std::vector<uint8_t>& header, std::vector<uint8_t>& pixels);
-
-// The bytes of a single-image work icon file (layout 2 of the icon file format): the
-// colour source at `depth` (0 = its own), the mask rows from `transparent` (width x
-// height, top row first; true = transparent, written as a 1 bit). Empty when the
-// depth is not allowed, the colour source is empty, or the sizes do not fit.
-std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<bool>& transparent, int depth);
-
-// Writes the icon as a single-image icon file at `depth`. The colour rows come from
-// `colorPicture` when given, else from the icon's own colour image; the mask rows
-// always from the icon's 1-bit mask. The file is replaced atomically. False, with
-// nothing written, when the depth is not allowed, the icon or path is missing or the
-// file cannot be written.
-bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
-                      const Bitmap* colorPicture = nullptr);
-
-// Writes `color` and its 8-bit `mask` (255 white = transparent) as the work icon
-// file at `path`, at the depth of the colour picture's pixel format. A mask pixel
-// outside the mask picture counts as opaque. True when the file was written; else
-// the old file is left whole and `error` (when given) says why.
-bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path,
-                   std::string* error = nullptr);
 
 }  // namespace gs

@@ -1,5 +1,6 @@
 // The work icon file writer and the reading of bitmap rows at a chosen depth.
-#include "core/iconfile/convert.h"
+#include "core/gdi/dib_encode.h"
+#include "core/iconfile/work_icon.h"
 
 #include <cstdio>
 #include <string>

@@ -1,0 +1,103 @@
+#include "core/iconfile/work_icon.h"
+
+#include <limits>
+
+#include "core/byte_writer.h"
+#include "core/file_io.h"
+#include "core/gdi/dib_encode.h"
+#include "core/iconfile/icon_format.h"
+
+namespace gs {
+
+std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<bool>& transparent, int depth) {
+    if (!isAllowedDepth(depth) || colorSource.empty()) return {};
+    const int w = colorSource.width(), h = colorSource.height();
+    if (h > std::numeric_limits<int32_t>::max() / 2) return {};
+    std::vector<uint8_t> colorHeader, colorRows;
+    if (!GetDibBits(colorSource, depth, colorHeader, colorRows)) return {};
+    const BitmapInfoHeader info = PrepareDibHeader(colorSource, depth);
+    const uint64_t colorPixels = colorRows.size();
+    const uint64_t maskRow = maskRowBytes(static_cast<uint64_t>(w));
+    const uint64_t maskPixels = maskRow * static_cast<uint64_t>(h);
+    const uint64_t bytesInRes = uint64_t{colorHeader.size()} + colorPixels + maskPixels;
+    if (bytesInRes > std::numeric_limits<uint32_t>::max() - 22u) return {};
+
+    std::vector<uint8_t> out;
+    out.reserve(22 + static_cast<size_t>(bytesInRes));
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 1);
+    // The entry, filled from the colour header before its height is doubled.
+    out.push_back(static_cast<uint8_t>(w & 0xFF));
+    out.push_back(static_cast<uint8_t>(h & 0xFF));
+    put16(out, static_cast<uint16_t>(info.biPlanes * info.biBitCount));  // colorCount holds the depth, reserved 0
+    put16(out, 0);                                                         // planes
+    put16(out, 0);                                                         // bitCount
+    put32(out, static_cast<uint32_t>(bytesInRes));
+    put32(out, 22);
+
+    // biHeight (bytes 8-11 of the header) doubled: colour rows plus mask rows.
+    const uint32_t doubled = static_cast<uint32_t>(2 * h);
+    for (int i = 0; i < 4; ++i) colorHeader[8 + i] = static_cast<uint8_t>(doubled >> (8 * i));
+    out.insert(out.end(), colorHeader.begin(), colorHeader.end());
+
+    // Colour rows, then the 1-bit mask rows (a 1 bit for a transparent pixel), both
+    // bottom row first.
+    out.insert(out.end(), colorRows.begin(), colorRows.end());
+    const size_t maskStart = out.size();
+    out.resize(22 + static_cast<size_t>(bytesInRes), 0);
+    uint8_t* mask = out.data() + maskStart;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dst = mask + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(maskRow);
+        const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x)
+            if (base + static_cast<size_t>(x) < transparent.size() && transparent[base + static_cast<size_t>(x)])
+                dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    return out;
+}
+
+bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
+                      const Bitmap* colorPicture) {
+    if (!isAllowedDepth(depth) || !icon.valid() || path.empty()) return false;
+    const Bitmap& source = (colorPicture && !colorPicture->empty()) ? *colorPicture : icon.color;
+    if (source.empty()) return false;
+
+    // The icon's mask laid over the colour source; outside the mask is opaque.
+    const int w = source.width(), h = source.height();
+    std::vector<bool> transparent(static_cast<size_t>(w) * static_cast<size_t>(h), false);
+    const size_t maskSize = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height);
+    for (int y = 0; y < h && y < icon.height; ++y)
+        for (int x = 0; x < w && x < icon.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(icon.width) + static_cast<size_t>(x);
+            if (i < maskSize && i < icon.mask.size() && icon.mask[i])
+                transparent[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = true;
+        }
+
+    const std::vector<uint8_t> bytes = workIconBytes(source, transparent, depth);
+    if (bytes.empty()) return false;
+    return writeFileAtomic(path, bytes);
+}
+
+bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path, std::string* error) {
+    if (color.empty() || mask.empty() || path.empty()) {
+        if (error) *error = "There is no icon to write to " + path.string();
+        return false;
+    }
+    // The mask reduced to one bit: white pixels are transparent, all others opaque.
+    const int w = color.width(), h = color.height();
+    std::vector<bool> transparent(static_cast<size_t>(w) * static_cast<size_t>(h), false);
+    for (int y = 0; y < h && y < mask.height(); ++y)
+        for (int x = 0; x < w && x < mask.width(); ++x)
+            if (mask.pixel(x, y) == clWhite)
+                transparent[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = true;
+
+    const std::vector<uint8_t> bytes = workIconBytes(color, transparent, depthOfPixelFormat(color.pixelFormat()));
+    if (bytes.empty()) {
+        if (error) *error = "The icon can not be written to " + path.string();
+        return false;
+    }
+    return writeFileAtomic(path, bytes, error);
+}
+
+}  // namespace gs
