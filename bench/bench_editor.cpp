@@ -60,7 +60,7 @@ void BM_NextSizePage(benchmark::State& state) {
     gs::prepareNewSource(color, mask, true);
     for (auto _ : state) {
         gs::Bitmap composite, workColor(1, 1, gs::PixelFormat::pf32bit), workMask;
-        gs::ComposeSource(color, mask, gs::clWhite, composite);
+        gs::composeOverColor(color, mask, gs::clWhite, composite);
         gs::buildWorkImages(color, mask, composite, {int(state.range(1)), int(state.range(1)), true, true, 0, 0},
                             workColor, workMask);
         benchmark::DoNotOptimize(workColor);

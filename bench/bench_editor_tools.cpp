@@ -42,7 +42,7 @@ void BM_ApplyTransparency256(benchmark::State& state) {
     const gs::Bitmap region = gs::newMask(kSide, kSide);
     gs::TransparencySettings s{true, gs::clWhite, 10};
     gs::Bitmap color, mask;
-    for (auto _ : state) gs::applyTransparency(picture, region, s, color, mask);
+    for (auto _ : state) gs::buildTransparencyImages(picture, region, s, color, mask);
 }
 BENCHMARK(BM_ApplyTransparency256)->Unit(benchmark::kMillisecond);
 

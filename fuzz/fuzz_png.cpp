@@ -7,7 +7,7 @@
 #include "core/pictures/png_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto picture = gs::pngToBitmap(std::span<const uint8_t>(data, size));
+    auto picture = gs::decodePngPicture(std::span<const uint8_t>(data, size));
     if (picture && picture->width() <= 256 && picture->height() <= 256) {
         gs::IconHandle icon;
         icon.width = picture->width();

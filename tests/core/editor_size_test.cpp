@@ -77,7 +77,7 @@ TEST(EditorResampleColor, ChannelsAveragedSeparately) {
 TEST(EditorCompose, TransparentPixelsShowTheCanvasColour) {
     const Bitmap color = picture(2, 1, {{10, 20, 30}, {0, 0, 0}});
     Bitmap composite;
-    ComposeSource(color, mask(2, 1, {0, 255}), RGB(200, 100, 50), composite);
+    composeOverColor(color, mask(2, 1, {0, 255}), RGB(200, 100, 50), composite);
     EXPECT_EQ(composite.pixelFormat(), PixelFormat::pf24bit);
     EXPECT_EQ(at(composite, 0, 0), (V{10, 20, 30, 255}));
     EXPECT_EQ(at(composite, 1, 0), (V{200, 100, 50, 255}));
@@ -87,10 +87,10 @@ TEST(EditorCompose, AlphaBlendedAndAlphaKept) {
     // Alpha 128 over white and over black, as the icon drawing blends (premultiplied with rounding).
     const Bitmap color = picture(2, 1, {{160, 176, 192, 128}, {1, 2, 3, 0}}, true);
     Bitmap composite;
-    ComposeSource(color, mask(2, 1, {0, 0}), clWhite, composite);
+    composeOverColor(color, mask(2, 1, {0, 0}), clWhite, composite);
     EXPECT_EQ(at(composite, 0, 0), (V{0xCF, 0xD7, 0xDF, 128}));
     EXPECT_EQ(at(composite, 1, 0), (V{255, 255, 255, 0}));
-    ComposeSource(color, mask(2, 1, {0, 0}), clBlack, composite);
+    composeOverColor(color, mask(2, 1, {0, 0}), clBlack, composite);
     EXPECT_EQ(at(composite, 0, 0), (V{0x50, 0x58, 0x60, 128}));
 }
 
@@ -127,7 +127,7 @@ TEST(EditorWorkImages, SmoothShrinkRoundsTheAveragedMask) {
                                           0, 0, 0, 0,  //
                                           0, 0, 0, 255});
     Bitmap composite, workColor(1, 1, PixelFormat::pf24bit), workMask;
-    ComposeSource(color, sourceMask, clBlack, composite);
+    composeOverColor(color, sourceMask, clBlack, composite);
     ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {2, 2, true, true, 0, 0}, workColor, workMask));
     EXPECT_EQ(workColor.pixelFormat(), PixelFormat::pf24bit);
     // Top left: half covered (128) -> transparent and black.
@@ -149,7 +149,7 @@ TEST(EditorWorkImages, ThirtyTwoBitsUsesTheAndRuleAndNearestAlpha) {
     Bitmap sourceMask;
     ASSERT_TRUE(prepareNewSource(color, sourceMask, true));
     Bitmap composite, workColor(1, 1, PixelFormat::pf32bit), workMask;
-    ComposeSource(color, sourceMask, clWhite, composite);
+    composeOverColor(color, sourceMask, clWhite, composite);
     ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {2, 1, true, true, 0, 0}, workColor, workMask));
     EXPECT_EQ(workColor.pixelFormat(), PixelFormat::pf32bit);
     // Left block all transparent; right block opaque by the AND rule, its nearest
@@ -168,7 +168,7 @@ TEST(EditorWorkImages, AlphaZeroAfterResamplingIsTransparentAndBlack) {
     Bitmap sourceMask;
     ASSERT_TRUE(prepareNewSource(color, sourceMask, true));
     Bitmap composite, workColor(1, 1, PixelFormat::pf32bit), workMask;
-    ComposeSource(color, sourceMask, clWhite, composite);
+    composeOverColor(color, sourceMask, clWhite, composite);
     ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {2, 1, true, false, 0, 0}, workColor, workMask));
     EXPECT_EQ(bytes(workMask), (V{255, 255}));
     EXPECT_EQ(at(workColor, 1, 0), (V{0, 0, 0, 0}));
@@ -178,7 +178,7 @@ TEST(EditorWorkImages, NearestEnlargeRepeatsColourAndMask) {
     const Bitmap color = picture(2, 1, {{10, 20, 30}, {0, 0, 0}});
     const Bitmap sourceMask = mask(2, 1, {0, 255});
     Bitmap composite, workColor, workMask;
-    ComposeSource(color, sourceMask, clWhite, composite);
+    composeOverColor(color, sourceMask, clWhite, composite);
     ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {4, 1, true, false, 0, 0}, workColor, workMask));
     EXPECT_EQ(bytes(workMask), (V{0, 0, 255, 255}));
     EXPECT_EQ(at(workColor, 1, 0), (V{10, 20, 30, 255}));
@@ -189,7 +189,7 @@ TEST(EditorWorkImages, UnstretchedPictureIsPlacedAtThePanOffsets) {
     const Bitmap color = picture(2, 2, {{1, 2, 3, 255}, {4, 5, 6, 128}, {7, 8, 9, 255}, {0, 0, 0, 0}}, true);
     const Bitmap sourceMask = mask(2, 2, {0, 0, 0, 255});
     Bitmap composite, workColor(1, 1, PixelFormat::pf32bit), workMask;
-    ComposeSource(color, sourceMask, clWhite, composite);
+    composeOverColor(color, sourceMask, clWhite, composite);
     ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {3, 2, false, true, 2, -1}, workColor, workMask));
     // Only the bottom row of the picture lands, at x = 2, cut at the right edge.
     EXPECT_EQ(bytes(workMask), (V{255, 255, 0, 255, 255, 255}));
@@ -242,7 +242,7 @@ TEST(EditorWorkImages, ThirtyTwoBitIconWithoutAlphaKeepsItsMask) {
     const Bitmap color = picture(2, 1, {{10, 20, 30, 0}, {0, 0, 0, 0}}, true);
     const Bitmap sourceMask = mask(2, 1, {0, 255});
     Bitmap composite, workColor(1, 1, PixelFormat::pf32bit), workMask;
-    ComposeSource(color, sourceMask, clWhite, composite);
+    composeOverColor(color, sourceMask, clWhite, composite);
     ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {4, 1, true, true, 0, 0}, workColor, workMask));
     EXPECT_EQ(bytes(workMask), (V{0, 0, 255, 255}));
     EXPECT_EQ(at(workColor, 0, 0), (V{10, 20, 30, 255}));

@@ -40,14 +40,14 @@ TEST(Transparency, RegionAndDepth) {
         s.color = RGB(0, 255, 0);
         Bitmap color, mask;
 
-        applyTransparency(picture, region, s, color, mask);  // "Transparent" unchecked
+        buildTransparencyImages(picture, region, s, color, mask);  // "Transparent" unchecked
         EXPECT_EQ(color.pixelFormat(), pf);
         EXPECT_EQ(mask.pixelFormat(), PixelFormat::pf8bit);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x) EXPECT_EQ(mask.scanLine(y)[x], 0);
 
         s.transparent = true;
-        applyTransparency(picture, region, s, color, mask);
+        buildTransparencyImages(picture, region, s, color, mask);
         const uint8_t a = pf == PixelFormat::pf32bit ? 0 : 255;  // pixelQuad gives 255 below 32 bits
         EXPECT_EQ(mask.scanLine(0)[0], 255);
         EXPECT_EQ(color.pixelQuad(0, 0), (RgbQuad{0, 0, 0, a}));

@@ -110,7 +110,7 @@ std::vector<TypeCase> typeCases() {
 TEST(PngToBitmap, EveryColourTypeFollowsTheAlphaRule) {
     for (const TypeCase& c : typeCases()) {
         SCOPED_TRACE(c.name);
-        const auto b = gs::pngToBitmap(c.png);
+        const auto b = gs::decodePngPicture(c.png);
         ASSERT_TRUE(b.has_value());
         EXPECT_EQ(b->pixelFormat(), c.format);
         ASSERT_EQ(b->width(), static_cast<int>(c.expected.size()));
@@ -139,12 +139,12 @@ TEST(PngToBitmap, DamagedAndOversizedPicturesAreRefused) {
     testsupport::TempDir dir;
     const Bytes good = makePng(2, 1, 8, 6, {{1, 2, 3, 4, 5, 6, 7, 8}});
     for (size_t keep : {size_t{0}, size_t{8}, size_t{20}, good.size() - 20, good.size() - 13}) {
-        EXPECT_FALSE(gs::pngToBitmap(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep))).has_value())
+        EXPECT_FALSE(gs::decodePngPicture(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep))).has_value())
             << keep;
     }
     // Declared sizes of nothing and of ten billion pixels, refused from the header.
     for (auto [w, h] : {std::pair<uint32_t, uint32_t>{0, 0}, {100000, 100000}, {40000, 1}, {1, 0}}) {
-        EXPECT_FALSE(gs::pngToBitmap(makePng(w, h, 8, 6, {{0, 0, 0, 0}})).has_value()) << w << "x" << h;
+        EXPECT_FALSE(gs::decodePngPicture(makePng(w, h, 8, 6, {{0, 0, 0, 0}})).has_value()) << w << "x" << h;
     }
     testsupport::writeFile(dir / "cut.png", Bytes(good.begin(), good.begin() + 30));
     EXPECT_THROW(gs::PngToBitmap(dir / "cut.png", dir / "out.bmp"), gs::Error);
@@ -167,7 +167,7 @@ TEST(PngToBitmap, CorpusMatchesImageMagick) {
         SCOPED_TRACE(name);
         const fs::path p = dir / name;
         if (!fs::exists(p)) continue;
-        const auto b = gs::pngToBitmap(testsupport::readFile(p));
+        const auto b = gs::decodePngPicture(testsupport::readFile(p));
         ASSERT_TRUE(b.has_value());
         const bool alpha = b->pixelFormat() == PixelFormat::pf32bit;
         const std::string cmd = alpha ? "convert '" + p.string() + "' -depth 8 rgba:- 2>/dev/null"

@@ -95,7 +95,7 @@ TEST_F(SaveIconTest, IconFileNewOverwrittenOrInserted) {
 TEST_F(SaveIconTest, PngThroughThePopupMenu) {
     vt::answerFileDialog(at("pic"));
     window->SaveasPNG1Click();
-    const auto png = gs::pngToBitmap(testsupport::readFile(at("pic.png")));
+    const auto png = gs::decodePngPicture(testsupport::readFile(at("pic.png")));
     ASSERT_TRUE(png);
     ASSERT_EQ(png->width(), 8);
     EXPECT_EQ(png->pixelQuad(0, 3), (gs::RgbQuad{0, 0, 0, 0}));

@@ -88,7 +88,7 @@ bool prepareNewSource(Bitmap& SourceColor, Bitmap& SourceMask, bool autoIdentify
     return true;
 }
 
-void ComposeSource(const Bitmap& SourceColor, const Bitmap& SourceMask, TColor color, Bitmap& SourceComposite) {
+void composeOverColor(const Bitmap& SourceColor, const Bitmap& SourceMask, TColor color, Bitmap& SourceComposite) {
     const bool color32 = is32(SourceColor);
     Bitmap out(SourceColor.width(), SourceColor.height(), color32 ? PixelFormat::pf32bit : PixelFormat::pf24bit);
     fillDirect(out, color, 255);

@@ -27,7 +27,7 @@ bool prepareNewSource(Bitmap& SourceColor, Bitmap& SourceMask, bool autoIdentify
 // icon made of the two draws: alpha-blended when the picture is 32-bit with some
 // non-zero alpha, else through the mask. A 32-bit composite keeps the alpha bytes of
 // `SourceColor`; any other source gives a 24-bit composite.
-void ComposeSource(const Bitmap& SourceColor, const Bitmap& SourceMask, TColor color, Bitmap& SourceComposite);
+void composeOverColor(const Bitmap& SourceColor, const Bitmap& SourceMask, TColor color, Bitmap& SourceComposite);
 
 // The size page's preview (24-bit, width x height of `s`): the composite stretched to
 // the whole preview (averaged when smooth, nearest pixel otherwise), or placed

@@ -12,7 +12,7 @@ bool matchesTransColor(RgbQuad p, TColor t, int s) {
            std::abs(int(p.r) - int(GetRValue(t))) < s;
 }
 
-void applyTransparency(const Bitmap& picture, const Bitmap& TransRegion, const TransparencySettings& s,
+void buildTransparencyImages(const Bitmap& picture, const Bitmap& TransRegion, const TransparencySettings& s,
                        Bitmap& WorkColor, Bitmap& WorkMask) {
     const Bitmap source = toDirectColor(picture);
     const bool color32 = source.pixelFormat() == PixelFormat::pf32bit;

@@ -22,7 +22,7 @@ bool matchesTransColor(RgbQuad pixel, TColor transColor, int similarity);
 // 0 and the picture's colour (alpha 255 at 32 bits). `WorkColor` is 32-bit when the
 // picture is, else 24-bit; `WorkMask` is an 8-bit mask. Where `TransRegion` does not
 // reach (a region of another size) the test applies.
-void applyTransparency(const Bitmap& picture, const Bitmap& TransRegion, const TransparencySettings& s,
+void buildTransparencyImages(const Bitmap& picture, const Bitmap& TransRegion, const TransparencySettings& s,
                        Bitmap& WorkColor, Bitmap& WorkMask);
 
 }  // namespace gs

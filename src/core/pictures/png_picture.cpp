@@ -32,7 +32,7 @@ Bitmap overBackground(const Bitmap& rgba) {
 
 }  // namespace
 
-std::optional<Bitmap> pngToBitmap(std::span<const uint8_t> bytes) {
+std::optional<Bitmap> decodePngPicture(std::span<const uint8_t> bytes) {
     PngInfo info;
     auto decoded = decodePng(bytes, &info);
     if (!decoded || decoded->pixelFormat() != PixelFormat::pf32bit) return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<Bitmap> pngToBitmap(std::span<const uint8_t> bytes) {
 void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::path& bitmapPath) {
     const auto bytes = readFileBytes(pngPath);
     if (!bytes) throw Error("Can not open file " + pngPath.string());
-    const auto picture = pngToBitmap(*bytes);
+    const auto picture = decodePngPicture(*bytes);
     if (!picture) throw Error("PNG picture is not valid: " + pngPath.string());
     saveBitmapFile(*picture, bitmapPath);
 }

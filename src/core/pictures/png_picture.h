@@ -19,7 +19,7 @@ inline constexpr TColor kPngBackground = 0xFFFFFE;
 // pf24bit Bitmap of the picture drawn over kPngBackground, so pixels a tRNS chunk
 // makes transparent come out near-white (partly transparent ones blended with it).
 // std::nullopt for damaged data or a picture over the limits.
-std::optional<Bitmap> pngToBitmap(std::span<const uint8_t> bytes);
+std::optional<Bitmap> decodePngPicture(std::span<const uint8_t> bytes);
 
 // Reads the PNG at `pngPath` and writes it as a bitmap file at `bitmapPath` (32 bits
 // with alpha, or 24 bits, as above; replaced atomically). Throws gs::Error when the

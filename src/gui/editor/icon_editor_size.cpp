@@ -161,7 +161,7 @@ void TIconEditor::cbRemoveTransClick() {
 }
 
 void TIconEditor::ComposeSource(gs::TColor color) {
-    gs::ComposeSource(SourceColor, SourceMask, color, SourceComposite);
+    gs::composeOverColor(SourceColor, SourceMask, color, SourceComposite);
 }
 
 // ---- Sizes and the preview ----

@@ -127,7 +127,7 @@ void TIconEditor::ApplyTransparency() {
     s.color = TransColor;
     s.similarity = TrackBar5->value();
     const gs::Bitmap& picture = Image2->Bitmap();
-    gs::applyTransparency(picture, TransRegion, s, WorkColor, WorkMask);
+    gs::buildTransparencyImages(picture, TransRegion, s, WorkColor, WorkMask);
     DrawIconImage(result, (kResultSide - picture.width()) / 2, (kResultSide - picture.height()) / 2, WorkColor,
                   WorkMask);
     Image3->setBitmap(result);
