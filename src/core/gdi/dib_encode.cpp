@@ -14,20 +14,6 @@ namespace gs {
 
 namespace {
 
-// The depth a bitmap reads at when no depth is asked for: its storage depth, with
-// 15-bit pictures read as 16-bit 5-5-5 words.
-int ownDepth(PixelFormat pf) {
-    switch (pf) {
-        case PixelFormat::pf1bit: return 1;
-        case PixelFormat::pf4bit: return 4;
-        case PixelFormat::pf8bit: return 8;
-        case PixelFormat::pf15bit:
-        case PixelFormat::pf16bit: return 16;
-        case PixelFormat::pf24bit: return 24;
-        default: return 32;
-    }
-}
-
 bool isStorage32(PixelFormat pf) { return storageBits(pf) == 32; }
 
 // How a source pixel's colour is found, whatever the source format.
@@ -92,7 +78,7 @@ void setPackedIndex(uint8_t* row, int x, int bits, uint8_t index) {
 std::vector<RgbQuad> colorTableFor(const Bitmap& bmp, int bits) {
     const size_t n = size_t{1} << bits;
     std::vector<RgbQuad> table(n);
-    if (ownDepth(bmp.pixelFormat()) == bits) {
+    if (storageBits(bmp.pixelFormat()) == bits) {
         const auto& own = bmp.palette();
         for (size_t i = 0; i < n && i < own.size(); ++i) table[i] = {own[i].b, own[i].g, own[i].r, 0};
     } else if (bits == 1) {
@@ -221,7 +207,7 @@ BitmapInfoHeader PrepareDibHeader(const Bitmap& bmp, int depth) {
     h.biWidth = bmp.width();
     h.biHeight = bmp.height();
     const bool own = depth == 0 || !isAllowedDepth(depth);
-    h.biBitCount = static_cast<uint16_t>(own ? ownDepth(bmp.pixelFormat()) : depth);
+    h.biBitCount = static_cast<uint16_t>(own ? storageBits(bmp.pixelFormat()) : depth);
     // 16-bit rows are 5-6-5 bit fields, except a 15-bit picture read at its own depth.
     const bool rgb555 = own && bmp.pixelFormat() == PixelFormat::pf15bit;
     h.biCompression = (h.biBitCount == 16 && !rgb555) ? kBiBitfields : kBiRgb;
