@@ -1,8 +1,11 @@
 #pragma once
 // glyphsmith-cli: the icon file engine from the command line. Each command takes its
 // arguments (without the command name) and returns the exit status.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/gdi/colors.h"
 
 namespace cli {
 
@@ -26,6 +29,10 @@ int runJoin(const Args& args);
 int runInsert(const Args& args);
 int runPng(const Args& args);
 int runBmp(const Args& args);
+int runMake(const Args& args);
+
+// "#RRGGBB" or a colour name (white, red, silver...), as a colour number 0x00BBGGRR.
+std::optional<gs::TColor> parseColor(std::string text);
 
 // Prints "glyphsmith-cli: <text>" to standard error and answers kWrongUsage, after the
 // usage line of `command`.

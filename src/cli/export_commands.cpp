@@ -31,7 +31,8 @@ constexpr NamedColor kColorNames[] = {
     {"aqua", gs::clAqua},     {"cyan", gs::clAqua},     {"white", gs::clWhite},
 };
 
-// "#RRGGBB" or a colour name, as a colour number 0x00BBGGRR.
+}  // namespace
+
 std::optional<gs::TColor> parseColor(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     for (const NamedColor& n : kColorNames)
@@ -43,6 +44,8 @@ std::optional<gs::TColor> parseColor(std::string text) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 std::optional<gs::IconHandle> loadIcon(const std::string& path) {
     auto icon = gs::loadIconFile(path);

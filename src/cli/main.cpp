@@ -1,6 +1,6 @@
 // glyphsmith-cli: splits icon files, cursor files and executables into icon image
 // files, lists their images, joins icon files, inserts an icon into an icon file and
-// exports icons as PNG or bitmap.
+// exports icons as PNG or bitmap, and makes icon files from pictures.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +38,20 @@ const Command kCommands[] = {
      "Exports the icon as a 24-bit bitmap file drawn over a background colour\n"
      "(default black). COLOR is #RRGGBB or a name such as white, red, silver.",
      runBmp},
+    {"make",
+     "PICTURE... -o OUT.ico [--sizes 16,24,32,48,64,128,256] [--depth 1|4|8|16|24|32]\n"
+     "       [--palette optimized|default|websafe|gray|win16] [--transparent COLOR [--similarity N]]\n"
+     "       [--no-smooth] [--png-above SIZE]",
+     "Makes the icon file OUT from pictures (BMP, JPEG, PNG, GIF's first frame, WMF),\n"
+     "one image of each size, square, the picture stretched onto it as the editor\n"
+     "wizard does. With several pictures each size is made from the one whose larger\n"
+     "side is the nearest at or above it; when none is that large, from the largest.\n"
+     "A picture's alpha channel gives the transparency; --transparent makes pixels of\n"
+     "COLOR (#RRGGBB or a name) transparent instead, --similarity 1 to 255 widening\n"
+     "the match. --depth (default 32) and --palette (default optimized, at 1, 4 and\n"
+     "8 bits) set the colours. A 32-bit image of SIZE pixels or larger is stored as\n"
+     "PNG data (default 256; 0 stores every image as a bitmap).",
+     runMake},
 };
 
 const Command* findCommand(const std::string& name) {

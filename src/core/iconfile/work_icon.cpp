@@ -79,11 +79,7 @@ bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path,
     return writeFileAtomic(path, bytes);
 }
 
-bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path, std::string* error) {
-    if (color.empty() || mask.empty() || path.empty()) {
-        if (error) *error = "There is no icon to write to " + path.string();
-        return false;
-    }
+std::vector<bool> workIconTransparency(const Bitmap& color, const Bitmap& mask) {
     // The mask reduced to one bit: white pixels are transparent, all others opaque.
     const int w = color.width(), h = color.height();
     std::vector<bool> transparent(static_cast<size_t>(w) * static_cast<size_t>(h), false);
@@ -91,8 +87,16 @@ bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesyste
         for (int x = 0; x < w && x < mask.width(); ++x)
             if (mask.pixel(x, y) == clWhite)
                 transparent[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = true;
+    return transparent;
+}
 
-    const std::vector<uint8_t> bytes = workIconBytes(color, transparent, depthOfPixelFormat(color.pixelFormat()));
+bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path, std::string* error) {
+    if (color.empty() || mask.empty() || path.empty()) {
+        if (error) *error = "There is no icon to write to " + path.string();
+        return false;
+    }
+    const std::vector<uint8_t> bytes =
+        workIconBytes(color, workIconTransparency(color, mask), depthOfPixelFormat(color.pixelFormat()));
     if (bytes.empty()) {
         if (error) *error = "The icon can not be written to " + path.string();
         return false;

@@ -25,6 +25,10 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
 bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
                       const Bitmap* colorPicture = nullptr);
 
+// The transparent pixels of a work icon, width x height of `color`, top row first:
+// where the 8-bit `mask` is white (255); a pixel outside the mask counts as opaque.
+std::vector<bool> workIconTransparency(const Bitmap& color, const Bitmap& mask);
+
 // Writes `color` and its 8-bit `mask` (255 white = transparent) as the work icon
 // file at `path`, at the depth of the colour picture's pixel format. A mask pixel
 // outside the mask picture counts as opaque. True when the file was written; else

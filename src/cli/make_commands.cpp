@@ -1,0 +1,116 @@
+// make: an icon file made from pictures, the way the editor wizard makes each image.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/cli.h"
+#include "core/editor/depth.h"
+#include "core/iconfile/make_icon.h"
+
+namespace cli {
+
+namespace {
+
+struct PaletteName {
+    const char* name;
+    gs::PaletteKind kind;
+};
+constexpr PaletteName kPaletteNames[] = {
+    {"optimized", gs::PaletteKind::Optimized}, {"default", gs::PaletteKind::Default},
+    {"websafe", gs::PaletteKind::WebSafe216},  {"gray", gs::PaletteKind::Gray},
+    {"grey", gs::PaletteKind::Gray},           {"win16", gs::PaletteKind::Windows16},
+};
+
+// A whole decimal number from lo to hi.
+std::optional<int> parseNumber(const std::string& text, int lo, int hi) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || p != end || value < lo || value > hi) return std::nullopt;
+    return value;
+}
+
+// "16,32,48": each from 1 to 256, a repeated size taken once.
+std::optional<std::vector<int>> parseSizes(const std::string& text) {
+    std::vector<int> sizes;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const auto size = parseNumber(text.substr(start, comma - start), 1, 256);
+        if (!size) return std::nullopt;
+        if (std::find(sizes.begin(), sizes.end(), *size) == sizes.end()) sizes.push_back(*size);
+        start = comma + 1;
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int runMake(const Args& args) {
+    const auto wrong = [](const std::string& text) { return usageError("make", text); };
+    std::vector<std::filesystem::path> pictures;
+    std::string out;
+    gs::MakeIconOptions options;
+    bool similarityGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--no-smooth") {
+            options.smooth = false;
+        } else if (a == "-o" || a == "--output" || a == "--sizes" || a == "--depth" || a == "--palette" ||
+                   a == "--transparent" || a == "--similarity" || a == "--png-above") {
+            if (!hasValue) return wrong(a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "-o" || a == "--output") {
+                out = v;
+            } else if (a == "--sizes") {
+                const auto sizes = parseSizes(v);
+                if (!sizes) return wrong("--sizes takes sizes from 1 to 256 separated by commas, not '" + v + "'");
+                options.sizes = *sizes;
+            } else if (a == "--depth") {
+                const auto depth = parseNumber(v, 1, 32);
+                if (!depth || !std::count(std::begin(gs::kDepthItemBits), std::end(gs::kDepthItemBits), *depth))
+                    return wrong("--depth takes 1, 4, 8, 16, 24 or 32, not '" + v + "'");
+                options.depth = *depth;
+            } else if (a == "--palette") {
+                const auto p = std::find_if(std::begin(kPaletteNames), std::end(kPaletteNames),
+                                            [&](const PaletteName& n) { return v == n.name; });
+                if (p == std::end(kPaletteNames))
+                    return wrong("--palette takes optimized, default, websafe, gray or win16, not '" + v + "'");
+                options.palette = p->kind;
+            } else if (a == "--transparent") {
+                options.transparent = parseColor(v);
+                if (!options.transparent) return wrong("unknown colour '" + v + "'");
+            } else if (a == "--similarity") {
+                const auto n = parseNumber(v, 1, 255);
+                if (!n) return wrong("--similarity takes a number from 1 to 255, not '" + v + "'");
+                options.similarity = *n;
+                similarityGiven = true;
+            } else {
+                const auto n = parseNumber(v, 0, 1 << 30);
+                if (!n) return wrong("--png-above takes a size (0 for none), not '" + v + "'");
+                options.pngFrom = *n;
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            return wrong("unknown option '" + a + "'");
+        } else {
+            pictures.emplace_back(a);
+        }
+    }
+    if (pictures.empty()) return wrong("make takes at least one picture");
+    if (out.empty()) return wrong("make needs the icon file to write: -o OUT.ico");
+    if (similarityGiven && !options.transparent) return wrong("--similarity goes with --transparent");
+
+    std::string error;
+    if (!gs::makeIconFile(pictures, out, options, &error)) {
+        printError(error);
+        return kNothingOrBadInput;
+    }
+    std::printf("%zu images written to %s\n", options.sizes.size(), out.c_str());
+    return kDone;
+}
+
+}  // namespace cli

@@ -1,0 +1,221 @@
+#include "core/iconfile/make_icon.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "core/editor/compose.h"
+#include "core/editor/depth.h"
+#include "core/editor/mask.h"
+#include "core/editor/transparency.h"
+#include "core/file_io.h"
+#include "core/gdi/bitmap_file.h"
+#include "core/gdi/dib_encode.h"
+#include "core/iconfile/import_export.h"
+#include "core/iconfile/join.h"
+#include "core/iconfile/work_icon.h"
+#include "core/limits.h"
+#include "core/pictures/gif.h"
+#include "core/pictures/jpeg.h"
+#include "core/pictures/png_codec.h"
+#include "core/pictures/png_picture.h"
+#include "core/pictures/wmf.h"
+
+namespace gs {
+
+namespace {
+
+// The canvas background colour the wizard starts with.
+constexpr TColor kCanvasColor = clWhite;
+// Bytes of a single-image icon file before its image: header and one entry.
+constexpr size_t kSingleImageHeader = kIconFileHeaderSize + kIconDirEntrySize;
+
+bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// The picture in `bytes`, by what they begin with.
+std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes, std::string* why) {
+    auto fail = [why](const char* reason) -> std::optional<Bitmap> {
+        *why = reason;
+        return std::nullopt;
+    };
+    if (hasPngSignature(bytes)) {
+        if (auto b = decodePngPicture(bytes)) return b;
+        return fail("the PNG picture is damaged or too large");
+    }
+    if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) {
+        if (auto b = decodeJpeg(bytes)) return b;
+        return fail("the JPEG picture is damaged or too large");
+    }
+    if (startsWith(bytes, {'G', 'I', 'F', '8'})) {
+        auto gif = decodeGif(bytes);
+        if (gif && !gif->frames.empty()) return std::move(gif->frames.front());
+        return fail("the GIF picture is damaged or too large");
+    }
+    if (startsWith(bytes, {'B', 'M'})) {
+        try {
+            return readBitmapFile(bytes);
+        } catch (const std::exception&) {
+            return fail("the bitmap is damaged or of a kind that is not read");
+        }
+    }
+    if (looksLikeEnhancedMetafile(bytes)) return fail("an enhanced metafile (EMF) is not read");
+    if (inspectMetafile(bytes)) {
+        if (auto b = renderMetafile(bytes)) return b;  // MetafileFontsMissing goes to the caller
+        return fail("the metafile cannot be drawn");
+    }
+    return fail("not a picture that is read (BMP, JPEG, PNG, GIF or WMF)");
+}
+
+}  // namespace
+
+std::optional<Bitmap> readPictureFile(const std::filesystem::path& path, std::string* why) {
+    std::string note;
+    const auto bytes = readFileBytes(path, &note);
+    if (!bytes) {
+        *why = note.empty() ? "the file cannot be opened" : note;
+        return std::nullopt;
+    }
+    try {
+        auto picture = decodePicture(*bytes, why);
+        if (picture && picture->empty()) {
+            *why = "the picture has no pixels";
+            return std::nullopt;
+        }
+        return picture;
+    } catch (const MetafileFontsMissing& e) {
+        *why = e.what();
+        return std::nullopt;
+    }
+}
+
+size_t pictureForSize(const std::vector<int>& sides, int size) {
+    std::optional<size_t> above, largest;
+    for (size_t i = 0; i < sides.size(); ++i) {
+        if (sides[i] >= size && (!above || sides[i] < sides[*above])) above = i;
+        if (!largest || sides[i] > sides[*largest]) largest = i;
+    }
+    return above ? *above : largest.value_or(0);
+}
+
+// "Begin" on the work bitmap, as Load Image hands it to the wizard. A picture with
+// alpha takes its mask from it, unless a transparent colour is asked for: that is the
+// wizard with "Automatic icon identification" unchecked.
+IconMaker::IconMaker(const Bitmap& picture, const MakeIconOptions& options) : options_(options) {
+    sourceColor_ = prepareWorkBitmap(picture);
+    alphaGivesMask_ = prepareNewSource(sourceColor_, sourceMask_, !options_.transparent.has_value());
+    composeOverColor(sourceColor_, sourceMask_, kCanvasColor, sourceComposite_);
+}
+
+bool IconMaker::image(int size, Bitmap& color, Bitmap& mask) const {
+    SizeSettings s;
+    s.width = size;
+    s.height = size;
+    s.smooth = options_.smooth;
+    // The work colour is 32-bit as the work bitmap is.
+    color = Bitmap();
+    color.setPixelFormat(PixelFormat::pf32bit);
+    if (!buildWorkImages(sourceColor_, sourceMask_, sourceComposite_, s, color, mask)) return false;
+    if (!alphaGivesMask_) {
+        // The transparency page, its region all black: the colour test alone decides.
+        TransparencySettings t;
+        t.transparent = options_.transparent.has_value();
+        t.color = options_.transparent.value_or(clWhite);
+        t.similarity = options_.similarity;
+        const Bitmap sized = color;
+        buildTransparencyImages(sized, newMask(size, size, 0), t, color, mask);
+    }
+    DepthSettings d;
+    d.bits = options_.depth;
+    d.opacity = opacityFor(true);
+    d.palette = options_.palette;
+    Bitmap paletteView;
+    finishDepth(color, mask, d, kCanvasColor, paletteView);
+    return true;
+}
+
+StoredIconImage storeIconImage(const Bitmap& color, const Bitmap& mask, const MakeIconOptions& options) {
+    StoredIconImage image;
+    image.side = color.width();
+    image.bitCount = options.depth;
+    image.png = options.depth == 32 && options.pngFrom > 0 && image.side >= options.pngFrom;
+    const std::vector<bool> transparent = workIconTransparency(color, mask);
+    if (image.png) {
+        // PNG data has no mask: a transparent pixel has alpha 0.
+        Bitmap rgba = color;
+        rgba.setPixelFormat(PixelFormat::pf32bit);
+        for (int y = 0; y < rgba.height(); ++y) {
+            uint8_t* row = rgba.scanLine(y);
+            for (int x = 0; x < rgba.width(); ++x)
+                if (transparent[static_cast<size_t>(y) * static_cast<size_t>(rgba.width()) + static_cast<size_t>(x)])
+                    std::memset(row + 4 * x, 0, 4);
+        }
+        image.data = encodePng(rgba);
+        return image;
+    }
+    std::vector<uint8_t> file = workIconBytes(color, transparent, options.depth);
+    if (file.size() > kSingleImageHeader) image.data.assign(file.begin() + kSingleImageHeader, file.end());
+    return image;
+}
+
+std::vector<uint8_t> iconFileOf(const std::vector<StoredIconImage>& images) {
+    std::vector<JoinImage> joined;
+    for (const StoredIconImage& image : images) {
+        IconDirEntry e;
+        e.width = static_cast<uint8_t>(image.side & 0xFF);
+        e.height = e.width;
+        e.colorCount = image.bitCount < 8 ? static_cast<uint8_t>(1u << image.bitCount) : 0;
+        e.planes = 1;
+        e.bitCount = static_cast<uint16_t>(image.bitCount);
+        e.bytesInRes = static_cast<uint32_t>(image.data.size());
+        if (image.data.empty()) return {};
+        joined.push_back({e, image.data});
+    }
+    if (joined.empty() || joinLimitProblem(joined)) return {};
+    return buildJoinedIconFile(joined);
+}
+
+bool makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
+                  const MakeIconOptions& options, std::string* error) {
+    auto fail = [error](const std::string& text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (pictures.empty()) return fail("No picture to make the icon from");
+    if (options.sizes.empty()) return fail("No icon size to make");
+    for (int size : options.sizes)
+        if (size < 1 || size > limits::kMaxIconSide)
+            return fail("The icon size " + std::to_string(size) + " is not between 1 and 256");
+    if (!isAllowedDepth(options.depth) || options.depth == 0) return fail("The colour depth is not 1, 4, 8, 16, 24 or 32");
+
+    std::vector<Bitmap> read;
+    std::vector<int> sides;
+    for (const auto& path : pictures) {
+        std::string why;
+        auto picture = readPictureFile(path, &why);
+        if (!picture) return fail("Can not read the picture " + path.string() + ": " + why);
+        sides.push_back(std::max(picture->width(), picture->height()));
+        read.push_back(std::move(*picture));
+    }
+
+    // Each picture is prepared once, when the first size taken from it is made.
+    std::map<size_t, std::unique_ptr<IconMaker>> makers;
+    std::vector<StoredIconImage> images;
+    for (int size : options.sizes) {
+        const size_t which = pictureForSize(sides, size);
+        auto& maker = makers[which];
+        if (!maker) maker = std::make_unique<IconMaker>(read[which], options);
+        Bitmap color, mask;
+        if (!maker->image(size, color, mask)) return fail("The icon image of size " + std::to_string(size) + " cannot be made");
+        images.push_back(storeIconImage(color, mask, options));
+    }
+    const std::vector<uint8_t> bytes = iconFileOf(images);
+    if (bytes.empty()) return fail("The icon images do not fit in one icon file");
+    std::string why;
+    if (!writeFileAtomic(target, bytes, &why)) return fail(why.empty() ? "Can not write " + target.string() : why);
+    return true;
+}
+
+}  // namespace gs

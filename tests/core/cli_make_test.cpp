@@ -1,0 +1,241 @@
+// glyphsmith-cli make and thumbnail as a user runs them, every icon written read back
+// through ImageMagick and icoutils' icotool.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <sys/wait.h>
+
+#include "core/gdi/bitmap.h"
+#include "core/gdi/bitmap_file.h"
+#include "core/pictures/png_codec.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Rgba = std::array<uint8_t, 4>;
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+bool haveTools() {
+    return std::system("convert -version >/dev/null 2>&1") == 0 && std::system("icotool --version >/dev/null 2>&1") == 0;
+}
+
+// A picture painted by `paint(x, y)` (red, green, blue, alpha).
+template <class Paint>
+gs::Bitmap picture(int w, int h, Paint paint) {
+    gs::Bitmap b(w, h, gs::PixelFormat::pf32bit);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba c = paint(x, y);
+            b.setPixelQuad(x, y, {c[2], c[1], c[0], c[3]});
+        }
+    return b;
+}
+
+class CliMake : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef GLYPHSMITH_CLI_PATH
+        GTEST_SKIP() << "glyphsmith-cli is not built";
+#endif
+        if (!haveTools()) GTEST_SKIP() << "ImageMagick or icoutils not installed";
+    }
+    struct Result {
+        int status = -1;
+        std::string out, err;
+    };
+    Result run(const std::vector<std::string>& args) {
+        std::string command;
+#ifdef GLYPHSMITH_CLI_PATH
+        command = quote(GLYPHSMITH_CLI_PATH);
+#endif
+        for (const auto& a : args) command += " " + quote(a);
+        command += " >" + quote(path("stdout")) + " 2>" + quote(path("stderr"));
+        const int raw = std::system(command.c_str());
+        const Bytes out = testsupport::readFile(dir_ / "stdout"), err = testsupport::readFile(dir_ / "stderr");
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {out.begin(), out.end()}, {err.begin(), err.end()}};
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string png(const std::string& name, const gs::Bitmap& b) {
+        testsupport::writeFile(dir_ / name, gs::encodePng(b));
+        return path(name);
+    }
+    // Width x height of each image of an icon file as ImageMagick reads them, "16x16 32x32 ".
+    std::string sizes(const std::string& file) {
+        const Bytes out = testsupport::runCommand("identify -format '%wx%h ' " + quote(file) + " 2>/dev/null");
+        return {out.begin(), out.end()};
+    }
+    // Pixel (x, y) of image `index` as ImageMagick reads it.
+    std::optional<Rgba> pixel(const std::string& file, int index, int x, int y) {
+        const std::string spec = file + "[" + std::to_string(index) + "]";
+        const Bytes out = testsupport::runCommand("convert " + quote(spec) + " -crop 1x1+" + std::to_string(x) + "+" +
+                                                  std::to_string(y) + " -depth 8 rgba:- 2>/dev/null");
+        if (out.size() != 4) return std::nullopt;
+        return Rgba{out[0], out[1], out[2], out[3]};
+    }
+    // icotool's listing, one line per image ("--icon --index=1 --width=16 ...").
+    std::string icotoolList(const std::string& file) {
+        const Bytes out = testsupport::runCommand("icotool -l " + quote(file) + " 2>&1");
+        return {out.begin(), out.end()};
+    }
+    // How many images icotool extracts without complaint.
+    int icotoolExtracts(const std::string& file) {
+        const fs::path out = dir_ / "extracted";
+        fs::remove_all(out);
+        fs::create_directory(out);
+        if (std::system(("icotool -x -o " + quote(out.string()) + " " + quote(file) + " 2>/dev/null").c_str()) != 0)
+            return -1;
+        return static_cast<int>(std::distance(fs::directory_iterator(out), fs::directory_iterator()));
+    }
+
+    testsupport::TempDir dir_;
+};
+
+constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kClear{0, 0, 0, 0};
+
+// Left half opaque red, right half fully transparent.
+gs::Bitmap halfRed(int side) {
+    return picture(side, side, [side](int x, int) { return x < side / 2 ? kRed : Rgba{9, 9, 9, 0}; });
+}
+
+TEST_F(CliMake, PictureWithAlphaAtSeveralSizes) {
+    const auto source = png("half.png", halfRed(64));
+    const auto out = path("half.ico");
+    const auto r = run({"make", source, "-o", out, "--sizes", "16,32,64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3 images written to " + out + "\n");
+    EXPECT_EQ(sizes(out), "16x16 32x32 64x64 ");
+    for (int i = 0; i < 3; ++i) {
+        const int side = 16 << i;
+        EXPECT_EQ(pixel(out, i, 1, side / 2), kRed) << side;
+        EXPECT_EQ(pixel(out, i, side - 2, side / 2), kClear) << side;
+    }
+    EXPECT_EQ(icotoolExtracts(out), 3);
+    EXPECT_NE(icotoolList(out).find("--width=64 --height=64 --bit-depth=32 --palette-size=0"), std::string::npos);
+}
+
+TEST_F(CliMake, PaletteDepthsTransparentColourAndStorage) {
+    // Opaque 24-bit bitmap: near-white around a blue square in the middle.
+    gs::Bitmap b(32, 32, gs::PixelFormat::pf24bit);
+    b.fill(gs::RGB(250, 250, 250));
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x) b.setPixel(x, y, gs::RGB(0, 0, 255));
+    b.setPixel(0, 0, gs::RGB(255, 255, 255));
+    testsupport::writeFile(dir_ / "square.bmp", gs::encodeBitmapFile(b));
+    const auto source = path("square.bmp");
+
+    struct Case {
+        std::vector<std::string> options;
+        const char* listed;   // icotool's words for the image
+        Rgba corner, edge, middle;
+    };
+    const Case cases[] = {
+        // No transparent colour: every pixel opaque.
+        {{}, "--bit-depth=32", {255, 255, 255, 255}, {250, 250, 250, 255}, kBlue},
+        // The exact colour only: the corner pixel alone is transparent.
+        {{"--transparent", "white"}, "--bit-depth=32", kClear, {250, 250, 250, 255}, kBlue},
+        // A similarity of 6 takes in the near-white.
+        {{"--transparent", "#FFFFFF", "--similarity", "6"}, "--bit-depth=32", kClear, kClear, kBlue},
+        // 8 bits with the web-safe palette (which holds white and blue): transparent
+        // pixels come back clear, the others are the nearest palette entry.
+        {{"--depth", "8", "--palette", "websafe", "--transparent", "white", "--similarity", "6"},
+         "--bit-depth=8 --palette-size=256", kClear, kClear, kBlue},
+        {{"--depth", "4", "--palette", "win16"}, "--bit-depth=4 --palette-size=16", {255, 255, 255, 255},
+         {255, 255, 255, 255}, kBlue},
+        {{"--depth", "24"}, "--bit-depth=24", {255, 255, 255, 255}, {250, 250, 250, 255}, kBlue},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"make", source, "-o", path("square.ico"), "--sizes", "32"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const std::string what = testing::PrintToString(c.options);
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << what << r.err;
+        const std::string file = path("square.ico");
+        EXPECT_NE(icotoolList(file).find(c.listed), std::string::npos) << what << icotoolList(file);
+        EXPECT_EQ(icotoolExtracts(file), 1) << what;
+        EXPECT_EQ(pixel(file, 0, 0, 0), c.corner) << what;
+        EXPECT_EQ(pixel(file, 0, 3, 5), c.edge) << what;
+        EXPECT_EQ(pixel(file, 0, 16, 16), c.middle) << what;
+    }
+}
+
+TEST_F(CliMake, EachSizeFromThePictureNearestAboveIt) {
+    const auto small = png("green16.png", picture(16, 16, [](int, int) { return kGreen; }));
+    const auto large = png("blue64.png", picture(64, 64, [](int, int) { return kBlue; }));
+    const auto middle = png("red40.png", picture(40, 20, [](int, int) { return kRed; }));  // larger side 40
+    const auto out = path("three.ico");
+    const auto r = run({"make", large, small, middle, "-o", out, "--sizes", "16,24,40,48,128"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(sizes(out), "16x16 24x24 40x40 48x48 128x128 ");
+    const Rgba expected[] = {kGreen, kRed, kRed, kBlue, kBlue};  // 128: none above, the largest
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pixel(out, i, 5, 5), expected[i]) << i;
+    EXPECT_EQ(icotoolExtracts(out), 5);
+}
+
+TEST_F(CliMake, LargeImagesAreStoredAsPng) {
+    const auto source = png("half.png", halfRed(256));
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<bool> png;  // for sizes 16, 48, 256
+    };
+    const Case cases[] = {
+        {{}, {false, false, true}},
+        {{"--png-above", "0"}, {false, false, false}},
+        {{"--png-above", "48"}, {false, true, true}},
+        {{"--png-above", "48", "--depth", "24"}, {false, false, false}},  // PNG data is for 32 bits only
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"make", source, "-o", path("big.ico"), "--sizes", "16,48,256"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const std::string what = testing::PrintToString(c.options);
+        ASSERT_EQ(run(args).status, 0) << what;
+        const Bytes file = testsupport::readFile(dir_ / "big.ico");
+        ASSERT_GE(file.size(), 6u + 3 * 16) << what;
+        for (size_t i = 0; i < 3; ++i) {
+            const uint8_t* e = file.data() + 6 + 16 * i;
+            const size_t offset = e[12] | e[13] << 8 | e[14] << 16 | static_cast<size_t>(e[15]) << 24;
+            ASSERT_LT(offset + 8, file.size());
+            EXPECT_EQ(file[offset] == 0x89 && file[offset + 1] == 'P', c.png[i]) << what << " image " << i;
+        }
+        EXPECT_EQ(sizes(path("big.ico")), "16x16 48x48 256x256 ") << what;
+        EXPECT_EQ(pixel(path("big.ico"), 2, 10, 100), kRed) << what;
+        EXPECT_EQ(icotoolExtracts(path("big.ico")), 3) << what;
+    }
+}
+
+TEST_F(CliMake, ErrorsNameTheFileAndLeaveTheTargetAlone) {
+    const auto good = png("good.png", halfRed(16));
+    const auto out = path("kept.ico");
+    testsupport::writeFile(out, Bytes{'o', 'l', 'd'});
+    testsupport::writeFile(dir_ / "note.txt", Bytes(100, 'a'));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the start of standard error
+    };
+    const Case cases[] = {
+        {{"make", good, path("note.txt"), "-o", out}, 1,
+         "Can not read the picture " + path("note.txt") + ": not a picture that is read"},
+        {{"make", path("missing.png"), "-o", out}, 1, "Can not read the picture " + path("missing.png") + ": "},
+        {{"make", good}, 2, "glyphsmith-cli: make needs the icon file"},
+        {{"make", good, "-o", out, "--sizes", "16,300"}, 2, "glyphsmith-cli: --sizes takes"},
+        {{"make", good, "-o", out, "--depth", "7"}, 2, "glyphsmith-cli: --depth takes"},
+        {{"make", good, "-o", out, "--similarity", "5"}, 2, "glyphsmith-cli: --similarity goes with --transparent"},
+    };
+    for (const Case& c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(testsupport::readFile(out), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
+}  // namespace
