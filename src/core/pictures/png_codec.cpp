@@ -107,9 +107,13 @@ bool runDecode(png_structp png, png_infop pinfo, MemSource& src, PngInfo& facts,
 }
 
 bool runEncode(png_structp png, png_infop pinfo, const Bitmap& bmp, std::vector<png_bytep>& rows,
-               std::vector<uint8_t>& out) {
+               PngCompression compression, std::vector<uint8_t>& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, writeToVector, flushNothing);
+    if (compression == PngCompression::Fast) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_set_IHDR(png, pinfo, static_cast<png_uint_32>(bmp.width()), static_cast<png_uint_32>(bmp.height()), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, pinfo);
@@ -194,7 +198,7 @@ std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info) {
     return bmp;
 }
 
-std::vector<uint8_t> encodePng(const Bitmap& bmp) {
+std::vector<uint8_t> encodePng(const Bitmap& bmp, PngCompression compression) {
     if (bmp.empty()) return {};
     // 8-bit R, G, B, A rows; only a 32-bit picture brings its own alpha.
     const bool withAlpha = bmp.pixelFormat() == PixelFormat::pf32bit;
@@ -204,6 +208,16 @@ std::vector<uint8_t> encodePng(const Bitmap& bmp) {
     for (int y = 0; y < bmp.height(); ++y) {
         uint8_t* row = rgba.data() + static_cast<size_t>(y) * w * 4;
         rows[static_cast<size_t>(y)] = row;
+        if (withAlpha) {  // blue, green, red, alpha in place
+            const uint8_t* in = bmp.scanLine(y);
+            for (size_t x = 0; x < w; ++x, in += 4) {
+                row[4 * x + 0] = in[2];
+                row[4 * x + 1] = in[1];
+                row[4 * x + 2] = in[0];
+                row[4 * x + 3] = in[3];
+            }
+            continue;
+        }
         for (int x = 0; x < bmp.width(); ++x) {
             const RgbQuad q = bmp.pixelQuad(x, y);
             row[4 * x + 0] = q.r;
@@ -220,7 +234,7 @@ std::vector<uint8_t> encodePng(const Bitmap& bmp) {
         return {};
     }
     std::vector<uint8_t> out;
-    const bool ok = runEncode(png, pinfo, bmp, rows, out);
+    const bool ok = runEncode(png, pinfo, bmp, rows, compression, out);
     png_destroy_write_struct(&png, &pinfo);
     if (!ok) return {};
     return out;

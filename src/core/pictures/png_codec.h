@@ -37,6 +37,9 @@ std::optional<PngInfo> readPngHeader(std::span<const uint8_t> bytes);
 // no transparency). std::nullopt for damaged data or a picture over the limits.
 std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info = nullptr);
 // Encodes a 32-bit Bitmap as 8-bit RGBA PNG data (other depths are converted first).
-std::vector<uint8_t> encodePng(const Bitmap& bmp);
+// Fast compression (zlib level 1, the "sub" filter on every row) takes a fraction of
+// the time for data a few per cent larger.
+enum class PngCompression { Default, Fast };
+std::vector<uint8_t> encodePng(const Bitmap& bmp, PngCompression compression = PngCompression::Default);
 
 }  // namespace gs
