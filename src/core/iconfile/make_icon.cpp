@@ -152,7 +152,7 @@ StoredIconImage storeIconImage(const Bitmap& color, const Bitmap& mask, const Ma
                 if (transparent[static_cast<size_t>(y) * static_cast<size_t>(rgba.width()) + static_cast<size_t>(x)])
                     std::memset(row + 4 * x, 0, 4);
         }
-        image.data = encodePng(rgba);
+        image.data = encodePng(rgba, PngCompression::Fast);
         return image;
     }
     std::vector<uint8_t> file = workIconBytes(color, transparent, options.depth);
