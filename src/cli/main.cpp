@@ -1,6 +1,7 @@
 // glyphsmith-cli: splits icon files, cursor files and executables into icon image
 // files, lists their images, joins icon files, inserts an icon into an icon file and
-// exports icons as PNG or bitmap, and makes icon files from pictures.
+// exports icons as PNG or bitmap, makes icon files from pictures and thumbnails of
+// icon sources.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,11 @@ const Command kCommands[] = {
      "8 bits) set the colours. A 32-bit image of SIZE pixels or larger is stored as\n"
      "PNG data (default 256; 0 stores every image as a bitmap).",
      runMake},
+    {"thumbnail", "FILE OUT.png SIZE",
+     "Writes the largest icon image of an icon file, cursor file or executable as the\n"
+     "PNG picture OUT with alpha, its larger side SIZE pixels (aspect kept, smoothed),\n"
+     "as file managers ask of a thumbnailer. A file without icons writes nothing.",
+     runThumbnail},
 };
 
 const Command* findCommand(const std::string& name) {

@@ -1,4 +1,5 @@
-// make: an icon file made from pictures, the way the editor wizard makes each image.
+// make: an icon file made from pictures, the way the editor wizard makes each image;
+// thumbnail: the picture a file manager shows for an icon source.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "cli/cli.h"
 #include "core/editor/depth.h"
 #include "core/iconfile/make_icon.h"
+#include "core/iconfile/thumbnail.h"
 
 namespace cli {
 
@@ -110,6 +112,18 @@ int runMake(const Args& args) {
         return kNothingOrBadInput;
     }
     std::printf("%zu images written to %s\n", options.sizes.size(), out.c_str());
+    return kDone;
+}
+
+int runThumbnail(const Args& args) {
+    if (args.size() != 3) return usageError("thumbnail", "thumbnail takes a file, a target and a size");
+    const auto side = parseNumber(args[2], 1, gs::kMaxThumbnailSide);
+    if (!side) return usageError("thumbnail", "the size is a number from 1 to " + std::to_string(gs::kMaxThumbnailSide));
+    std::string error;
+    if (!gs::writeIconThumbnail(args[0], args[1], *side, &error)) {
+        printError(error);
+        return kNothingOrBadInput;
+    }
     return kDone;
 }
 

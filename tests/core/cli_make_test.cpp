@@ -1,5 +1,5 @@
-// glyphsmith-cli make and thumbnail as a user runs them, every icon written read back
-// through ImageMagick and icoutils' icotool.
+// glyphsmith-cli make and thumbnail as a user runs them, every icon and thumbnail
+// written read back through ImageMagick (and icons through icoutils' icotool).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +9,9 @@
 
 #include "core/gdi/bitmap.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/iconfile/work_icon.h"
 #include "core/pictures/png_codec.h"
+#include "pe_builder.h"
 #include "test_support.h"
 
 namespace {
@@ -236,6 +238,68 @@ TEST_F(CliMake, ErrorsNameTheFileAndLeaveTheTargetAlone) {
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
         EXPECT_EQ(testsupport::readFile(out), (Bytes{'o', 'l', 'd'}));
     }
+}
+
+}  // namespace
+
+// ---- thumbnail ----
+
+namespace {
+
+// The stored image (DIB and mask rows) of `color`, transparent where `clear` says.
+template <class Clear>
+Bytes dibImage(const gs::Bitmap& color, int depth, Clear clear) {
+    std::vector<bool> transparent;
+    for (int y = 0; y < color.height(); ++y)
+        for (int x = 0; x < color.width(); ++x) transparent.push_back(clear(x, y));
+    const Bytes file = gs::workIconBytes(color, transparent, depth);
+    return Bytes(file.begin() + 22, file.end());
+}
+
+TEST_F(CliMake, ThumbnailOfIconsCursorsAndExecutables) {
+    using namespace pebuilder;
+    gs::Bitmap blue(32, 32, gs::PixelFormat::pf24bit);
+    blue.fill(gs::RGB(0, 0, 255));
+    const Bytes blueCursor = dibImage(blue, 24, [](int x, int) { return x >= 16; });
+    gs::Bitmap red = halfRed(48);
+    const Bytes redDib = dibImage(red, 32, [](int x, int) { return x >= 24; });
+    PeOptions exe;
+    exe.icons = {icon(1, makeDibImage(16, 16, 4)), icon(2, redDib), icon(3, makeDibImage(32, 32, 8))};
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        int side;
+        Rgba left, right;
+    };
+    const Case cases[] = {
+        {"two.ico", makeIconFile({makeDibImage(16, 16, 8), gs::encodePng(halfRed(64))}), 128, kRed, kClear},
+        {"arrow.cur", makeIconFile({makeDibImage(16, 16, 4), blueCursor}, 2), 16, kBlue, kClear},
+        {"app.exe", buildPe(exe).bytes, 256, kRed, kClear},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile(dir_ / c.name, c.file);
+        const std::string out = path(std::string(c.name) + ".png");
+        const auto r = run({"thumbnail", path(c.name), out, std::to_string(c.side)});
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        const std::string s = std::to_string(c.side);
+        EXPECT_EQ(sizes(out), s + "x" + s + " ") << c.name;
+        EXPECT_EQ(pixel(out, 0, 1, c.side / 2), c.left) << c.name;
+        EXPECT_EQ(pixel(out, 0, c.side - 2, c.side / 2), c.right) << c.name;
+    }
+}
+
+TEST_F(CliMake, ThumbnailOfAFileWithoutIconsWritesNothing) {
+    testsupport::writeFile(dir_ / "note.txt", Bytes(5000, 'a'));
+    testsupport::writeFile(dir_ / "bare.exe", pebuilder::buildPe({}).bytes);
+    testsupport::writeFile(dir_ / "empty.ico", Bytes{0, 0, 1, 0, 0, 0});
+    for (const char* name : {"note.txt", "bare.exe", "empty.ico", "missing.ico"}) {
+        const auto r = run({"thumbnail", path(name), path("t.png"), "128"});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_FALSE(fs::exists(dir_ / "t.png")) << name;
+    }
+    EXPECT_EQ(run({"thumbnail", path("note.txt"), path("t.png"), "0"}).status, 2);
+    EXPECT_EQ(run({"thumbnail", path("note.txt"), path("t.png")}).status, 2);
 }
 
 }  // namespace

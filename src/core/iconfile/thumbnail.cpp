@@ -1,0 +1,126 @@
+#include "core/iconfile/thumbnail.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/editor/resample.h"
+#include "core/file_io.h"
+#include "core/iconfile/icon_decode.h"
+#include "core/iconfile/icon_format.h"
+#include "core/iconfile/import_export.h"
+#include "core/iconfile/split.h"
+#include "core/pictures/png_codec.h"
+
+namespace gs {
+
+namespace {
+
+// The first bytes of a file; empty when it cannot be read.
+std::vector<uint8_t> fileHead(const std::filesystem::path& path, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> head(n);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(n));
+    head.resize(in ? n : static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return head;
+}
+
+struct Candidate {
+    size_t index = 0;
+    int64_t pixels = 0;
+    int bitCount = 0;
+};
+
+// Colour times alpha / 255, rounded, and back.
+void premultiply(Bitmap& b) {
+    for (int y = 0; y < b.height(); ++y) {
+        uint8_t* p = b.scanLine(y);
+        for (int x = 0; x < b.width(); ++x, p += 4)
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
+    }
+}
+
+void unpremultiply(Bitmap& b) {
+    for (int y = 0; y < b.height(); ++y) {
+        uint8_t* p = b.scanLine(y);
+        for (int x = 0; x < b.width(); ++x, p += 4) {
+            const int a = p[3];
+            for (int c = 0; c < 3; ++c) p[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255, (p[c] * 255 + a / 2) / a));
+        }
+    }
+}
+
+}  // namespace
+
+bool mayHoldIcons(std::span<const uint8_t> head) {
+    if (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z') return true;
+    const auto header = parseHeader(head);
+    return header && header->reserved == 0 && (header->type == 1 || header->type == 2) && header->count > 0;
+}
+
+std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path) {
+    if (!mayHoldIcons(fileHead(path, kIconFileHeaderSize))) return std::nullopt;
+    const auto source = readSplitSource(path);
+    if (!source) return std::nullopt;
+    std::vector<Candidate> candidates;
+    for (size_t i = 0; i < source->images.size(); ++i)
+        if (const auto facts = readImageFacts(source->images[i].data))
+            if (facts->width > 0 && facts->height > 0)
+                candidates.push_back({i, int64_t{facts->width} * facts->height, facts->bitCount});
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.pixels != b.pixels ? a.pixels > b.pixels : a.bitCount > b.bitCount;
+    });
+    for (const Candidate& c : candidates) {
+        const auto icon = decodeIconImage(source->images[c.index].data);
+        if (!icon || !icon->valid()) continue;
+        Bitmap picture = iconToRgba(*icon, 32);
+        if (picture.empty()) continue;
+        if (!icon->hasAlpha)  // no alpha of its own (an old 32-bit image too): the mask alone decides
+            for (int y = 0; y < picture.height(); ++y) {
+                uint8_t* row = picture.scanLine(y);
+                for (int x = 0; x < picture.width(); ++x) {
+                    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(icon->width) + static_cast<size_t>(x);
+                    row[4 * x + 3] = i < icon->mask.size() && icon->mask[i] ? 0 : 255;
+                }
+            }
+        return picture;
+    }
+    return std::nullopt;
+}
+
+Bitmap scaleToSide(const Bitmap& picture, int side) {
+    const int w = picture.width(), h = picture.height();
+    if (w < 1 || h < 1 || side < 1) return {};
+    const int64_t longer = std::max(w, h);
+    const int tw = static_cast<int>(std::max<int64_t>(1, (int64_t{w} * side + longer / 2) / longer));
+    const int th = static_cast<int>(std::max<int64_t>(1, (int64_t{h} * side + longer / 2) / longer));
+    if (tw == w && th == h) return picture;
+    if (tw >= w && th >= h) return resample(picture, tw, th, ResampleMode::Average);  // repeats pixels
+    Bitmap weighted = picture;
+    premultiply(weighted);
+    Bitmap out = resample(weighted, tw, th, ResampleMode::Average);
+    unpremultiply(out);
+    return out;
+}
+
+bool writeIconThumbnail(const std::filesystem::path& path, const std::filesystem::path& target, int side,
+                        std::string* error) {
+    auto fail = [error](const std::string& text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (side < 1 || side > kMaxThumbnailSide)
+        return fail("The thumbnail size is not from 1 to " + std::to_string(kMaxThumbnailSide));
+    const auto picture = largestIconPicture(path);
+    if (!picture) return fail("No icon exists in this file!");
+    const Bitmap scaled = scaleToSide(*picture, side);
+    const std::vector<uint8_t> png = encodePng(scaled, PngCompression::Fast);
+    if (png.empty()) return fail("The thumbnail can not be written as PNG");
+    std::string why;
+    if (!writeFileAtomic(target, png, &why)) return fail(why.empty() ? "Can not write " + target.string() : why);
+    return true;
+}
+
+}  // namespace gs

@@ -1,0 +1,37 @@
+#pragma once
+// Thumbnails for file managers: the largest icon image of an icon file, cursor file
+// or executable, scaled to the size asked for and written as a PNG picture with alpha.
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "core/gdi/bitmap.h"
+
+namespace gs {
+
+// The largest side a thumbnail is made at.
+inline constexpr int kMaxThumbnailSide = 4096;
+
+// Whether the first bytes of a file can begin a source of icons: an icon or cursor
+// file header (reserved 0, type 1 or 2, at least one image) or an executable's "MZ".
+bool mayHoldIcons(std::span<const uint8_t> head);
+
+// The largest image of the file at `path` (most pixels, then the greater depth, then
+// the first) as a 32-bit picture with straight alpha: transparent where its mask is
+// set, its own alpha where it has some, opaque elsewhere. An image that does not
+// decode gives way to the next. std::nullopt when the file holds no usable image; a
+// file that does not begin like an icon source is not read beyond its first bytes.
+std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path);
+
+// `picture` (32-bit, straight alpha) scaled so that its larger side is `side`, the
+// other kept in proportion (at least 1): area-averaged with the colours weighted by
+// their alpha when shrinking, pixels repeated when enlarging.
+Bitmap scaleToSide(const Bitmap& picture, int side);
+
+// Writes the thumbnail of `path` at `side` as the PNG file `target` (atomically).
+// False, with nothing written, when the file holds no usable image, `side` is not
+// from 1 to kMaxThumbnailSide or the target cannot be written (`error` says why).
+bool writeIconThumbnail(const std::filesystem::path& path, const std::filesystem::path& target, int side,
+                        std::string* error);
+
+}  // namespace gs
