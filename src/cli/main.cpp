@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <string>
 
 #include "cli/cli.h"
@@ -137,4 +138,10 @@ int runCommand(int argc, char** argv) {
 
 }  // namespace cli
 
-int main(int argc, char** argv) { return cli::run(argc, argv); }
+int main(int argc, char** argv) {
+    // A run lasts a moment: pictures freed are kept for the next instead of going back
+    // to the system and coming again as fresh pages to fault in and clear.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    return cli::run(argc, argv);
+}

@@ -206,7 +206,10 @@ bool makeIconFile(const std::vector<std::filesystem::path>& pictures, const std:
     for (int size : options.sizes) {
         const size_t which = pictureForSize(sides, size);
         auto& maker = makers[which];
-        if (!maker) maker = std::make_unique<IconMaker>(read[which], options);
+        if (!maker) {
+            maker = std::make_unique<IconMaker>(read[which], options);
+            read[which] = Bitmap();  // its memory serves the images made next
+        }
         Bitmap color, mask;
         if (!maker->image(size, color, mask)) return fail("The icon image of size " + std::to_string(size) + " cannot be made");
         images.push_back(storeIconImage(color, mask, options));
