@@ -253,6 +253,13 @@ bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
     const bool replacing = ::stat(real->c_str(), &old) == 0;
+    // A device, pipe or socket is never renamed over: writing "to /dev/null" as root
+    // would otherwise put a regular file in the place of the device.
+    if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+        setText(error, "Cannot replace " + path.string() + ": it is not a regular file");
+        setText(reason, "Not a regular file");
+        return false;
+    }
     PendingFile file(folder);
     if (!file.open(0666)) return fail("Cannot create a file in " + folder.string(), errno);
     ::fchmod(file.fd(), replacing ? old.st_mode & 07777 : 0666 & ~currentUmask());

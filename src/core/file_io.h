@@ -24,6 +24,7 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& p
 // the old file at once, and the folder is synced. On failure the old file (if any) is
 // untouched, no temporary file is left, `error` (when given) says what failed and
 // `reason` (when given) receives the system's reason alone ("No space left on device").
+// A path that names a device, pipe or socket is refused, and left as it is.
 bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                      std::string* error = nullptr, std::string* reason = nullptr);
 

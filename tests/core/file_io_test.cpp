@@ -88,6 +88,22 @@ TEST_F(FileIoTest, FailuresSayWhyAndLeaveNothing) {
     EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"dangling.ico", "taken.ico", "x"}));
 }
 
+// A pipe (or a device such as /dev/full, when run as root) in the target's place is
+// left there: renaming over it would replace it with a regular file.
+TEST_F(FileIoTest, AFileThatIsNotRegularIsNeverReplaced) {
+    const fs::path pipe = dir_ / "out.ico";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("out.ico", dir_ / "link.ico");
+    std::string error, reason;
+    for (const fs::path& target : {pipe, dir_ / "link.ico"}) {
+        EXPECT_FALSE(gs::writeFileAtomic(target, Bytes{1}, &error, &reason)) << target;
+        EXPECT_EQ(error, "Cannot replace " + target.string() + ": it is not a regular file");
+        EXPECT_EQ(reason, "Not a regular file");
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"link.ico", "out.ico"}));
+}
+
 TEST_F(FileIoTest, WritesGoThroughLinks) {
     fs::create_directories(dir_ / "real" / "deep");
     testsupport::writeFile(dir_ / "real" / "deep" / "t.ico", {1});
