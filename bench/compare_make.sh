@@ -6,7 +6,9 @@
 #     glyphsmith-cli make P.jpg -o OUT.ico               vs
 #     convert P.jpg -define icon:auto-resize=256,128,64,48,32,24,16 OUT.ico   (ImageMagick)
 # Each round runs every contender once, so a busy machine slows them alike; the best
-# wall time of RUNS rounds (default 15) counts. Prints the times in ms and the ratios.
+# of RUNS rounds (default 15) counts. Prints wall and CPU times in ms and the ratios.
+# glyphsmith-cli writes durably (the file and its folder are synced); the tools it is
+# compared with do not, so on a slow disk the wall time holds the sync too.
 # Usage: bench/compare_make.sh [path/to/glyphsmith-cli]
 set -euo pipefail
 
@@ -25,30 +27,44 @@ trap 'rm -rf "$tmp"' EXIT
 convert -size 256x256 radial-gradient:'rgba(230,60,20,1)-rgba(20,60,230,0)' png32:"$tmp/rgba.png"
 convert -seed 7 -size 1024x1024 plasma:fractal -blur 0x2 -quality 90 "$tmp/photo.jpg"
 
-# wall COMMAND...: the command's wall time in microseconds.
-wall() {
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    t1=$(date +%s%N)
-    echo $(((t1 - t0) / 1000))
+# measure COMMAND...: the command's wall time and CPU time (user + system), in
+# microseconds, from bash's own clock (millisecond steps).
+measure() {
+    local out
+    out=$({ TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null 2>&1 || echo "failed: $*" >&2; } 2>&1)
+    case $out in failed*) echo "$out" >&2; exit 1 ;; esac
+    awk '{ printf "%d %d", $1 * 1000000, ($2 + $3) * 1000000 }' <<<"$out"
 }
 min() { if [ "$1" -lt 0 ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 
-gs1=-1 ico=-1 gs7=-1 im=-1
+# best NAME COMMAND...: keeps the best wall and CPU times under w_NAME and c_NAME.
+declare -A w c
+best() {
+    local name=$1 wall cpu
+    shift
+    read -r wall cpu <<<"$(measure "$@")"
+    w[$name]=$(min "${w[$name]:--1}" "$wall")
+    c[$name]=$(min "${c[$name]:--1}" "$cpu")
+}
+
 for _ in $(seq "$runs"); do
-    gs1=$(min "$gs1" "$(wall "$cli" make "$tmp/rgba.png" -o "$tmp/g1.ico" --sizes 256)")
-    ico=$(min "$ico" "$(wall icotool -c -o "$tmp/i1.ico" "$tmp/rgba.png")")
-    gs7=$(min "$gs7" "$(wall "$cli" make "$tmp/photo.jpg" -o "$tmp/g7.ico")")
-    im=$(min "$im" "$(wall convert "$tmp/photo.jpg" -define icon:auto-resize=256,128,64,48,32,24,16 "$tmp/m7.ico")")
+    best gs1 "$cli" make "$tmp/rgba.png" -o "$tmp/g1.ico" --sizes 256
+    best ico icotool -c -o "$tmp/i1.ico" "$tmp/rgba.png"
+    best gs7 "$cli" make "$tmp/photo.jpg" -o "$tmp/g7.ico"
+    best im convert "$tmp/photo.jpg" -define icon:auto-resize=256,128,64,48,32,24,16 "$tmp/m7.ico"
 done
 
 ms() { awk -v u="$1" 'BEGIN { printf "%.1f", u / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) printf "-"; else printf "%.2f", a / b }'; }
-printf 'best wall time of %d rounds, ms\n' "$runs"
-printf '%-64s %8s\n' "256 x 256 RGBA PNG, one image:" ""
-printf '  %-62s %8s\n' "glyphsmith-cli make --sizes 256" "$(ms "$gs1")" "icotool -c" "$(ms "$ico")"
-printf '  %-62s %8s   (aim: at most 0.30)\n' "glyphsmith-cli / icotool" "$(ratio "$gs1" "$ico")"
-printf '%-64s %8s\n' "1024 x 1024 JPEG, seven sizes:" ""
-printf '  %-62s %8s\n' "glyphsmith-cli make" "$(ms "$gs7")" "convert -define icon:auto-resize=..." "$(ms "$im")"
-printf '  %-62s %8s   (aim: at most 0.20)\n' "glyphsmith-cli / convert" "$(ratio "$gs7" "$im")"
+printf 'best of %d rounds, ms (wall: the whole process; cpu: user + system)\n' "$runs"
+printf '%-48s %8s %8s\n' "256 x 256 RGBA PNG, one image" "wall" "cpu"
+line() { printf '  %-46s %8s %8s\n' "$1" "$(ms "${w[$2]}")" "$(ms "${c[$2]}")"; }
+line "glyphsmith-cli make --sizes 256" gs1
+line "icotool -c" ico
+printf '  %-46s %8s %8s   (aim: at most 0.30)\n' "glyphsmith-cli / icotool" \
+    "$(ratio "${w[gs1]}" "${w[ico]}")" "$(ratio "${c[gs1]}" "${c[ico]}")"
+printf '%-48s\n' "1024 x 1024 JPEG, seven sizes"
+line "glyphsmith-cli make" gs7
+line "convert -define icon:auto-resize=..." im
+printf '  %-46s %8s %8s   (aim: at most 0.20)\n' "glyphsmith-cli / convert" \
+    "$(ratio "${w[gs7]}" "${w[im]}")" "$(ratio "${c[gs7]}" "${c[im]}")"

@@ -64,6 +64,7 @@ Bitmap resample(const Bitmap& srcIn, int width, int height, ResampleMode mode) {
     const bool raw = pf == PixelFormat::pf8bit || pf == PixelFormat::pf24bit || pf == PixelFormat::pf32bit;
     const Bitmap converted = raw ? Bitmap() : toDirectColor(srcIn);
     const Bitmap& src = raw ? srcIn : converted;
+    if (src.width() == width && src.height() == height) return src;  // every pixel is its own
 
     Bitmap dst(width, height, src.pixelFormat());
     dst.palette() = src.palette();

@@ -1,5 +1,7 @@
 #include "core/iconfile/work_icon.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/byte_writer.h"
@@ -83,8 +85,24 @@ std::vector<bool> workIconTransparency(const Bitmap& color, const Bitmap& mask) 
     // The mask reduced to one bit: white pixels are transparent, all others opaque.
     const int w = color.width(), h = color.height();
     std::vector<bool> transparent(static_cast<size_t>(w) * static_cast<size_t>(h), false);
-    for (int y = 0; y < h && y < mask.height(); ++y)
-        for (int x = 0; x < w && x < mask.width(); ++x)
+    const int rows = std::min(h, mask.height()), columns = std::min(w, mask.width());
+    if (mask.pixelFormat() == PixelFormat::pf8bit) {
+        // Which of the 256 indexes are white, once, then the bytes.
+        std::array<bool, 256> white{};
+        for (size_t i = 0; i < white.size() && i < mask.palette().size(); ++i) {
+            const RgbQuad q = mask.palette()[i];
+            white[i] = q.r == 255 && q.g == 255 && q.b == 255;
+        }
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* row = mask.scanLine(y);
+            const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
+            for (int x = 0; x < columns; ++x)
+                if (white[row[x]]) transparent[base + static_cast<size_t>(x)] = true;
+        }
+        return transparent;
+    }
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
             if (mask.pixel(x, y) == clWhite)
                 transparent[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = true;
     return transparent;
