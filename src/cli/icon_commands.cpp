@@ -1,6 +1,7 @@
 // info, split, join and insert.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "cli/cli.h"
 #include "core/iconfile/icon_format.h"
@@ -13,23 +14,33 @@ namespace {
 
 constexpr const char* kNoIcon = "No icon exists in this file!";
 
+// The command line takes every image; the windows take the first ones only. Says so
+// when that leaves some of `listed` images out of the windows.
+void noteImagesTheWindowsLeaveOut(size_t listed, size_t shown) {
+    if (listed > shown)
+        printError("The windows show " + std::to_string(shown) + " of these " + std::to_string(listed) + " images.");
+}
+
 }  // namespace
 
+// Only the file's headers and directories are read, and the first bytes of each image.
 int runInfo(const Args& args) {
     if (args.size() != 1) return usageError("info", "info takes one file");
-    const auto source = gs::readSplitSource(args[0]);
+    const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
     if (!source) return kNothingOrBadInput;
-    size_t n = 0;
-    for (const gs::SplitImage& image : source->images) {
-        gs::WrittenIconImage facts;
-        if (gs::singleImageIconFile(image.data, &facts).empty()) continue;
-        const auto offset = image.data.data() - source->bytes.data();
-        std::printf("%s\t%zu bytes at %td\n", gs::infoLine(n++, facts).c_str(), image.data.size(), offset);
+    size_t n = 0, shown = 0;
+    for (const gs::ImagePlace& image : source->images()) {
+        if (!image.entry) continue;  // an image too short to describe itself
+        const gs::WrittenIconImage facts{image.entry->width, image.entry->height, image.entry->bitCount};
+        std::printf("%s\t%u bytes at %llu\n", gs::infoLine(n++, facts).c_str(), image.size,
+                    static_cast<unsigned long long>(image.offset));
+        if (image.shown) ++shown;
     }
     if (n == 0) {
         printError(kNoIcon);
         return kNothingOrBadInput;
     }
+    noteImagesTheWindowsLeaveOut(n, shown);
     return kDone;
 }
 
@@ -43,19 +54,26 @@ int runSplit(const Args& args) {
         return kNothingOrBadInput;
     }
     gs::StringList names, lines;
-    int result = 0;
+    bool failed = false;
+    size_t shown = 0;
     try {
-        result = gs::SplitIconFile(args[0], folder, names, lines);
+        const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
+        if (source) {
+            shown = gs::writeIconImageFiles(*source, folder, names, lines);
+        } else {
+            failed = true;
+        }
     } catch (const std::exception& e) {
         printError(e.what());
-        result = -1;
+        failed = true;
     }
     for (size_t i = 0; i < names.size(); ++i) std::printf("%s\t%s\n", lines[i].c_str(), names[i].c_str());
-    if (result < 0) return kNothingOrBadInput;
+    if (failed) return kNothingOrBadInput;
     if (names.empty()) {
         printError(kNoIcon);
         return kNothingOrBadInput;
     }
+    noteImagesTheWindowsLeaveOut(names.size(), shown);
     return kDone;
 }
 

@@ -146,6 +146,26 @@ TEST_F(Cli, SplitWritesIconImageFilesAndPrintsTheirLines) {
     EXPECT_TRUE(fs::exists(out / "ic1_0.ico"));
 }
 
+TEST_F(Cli, InfoAndSplitTakeEveryImageAndSayHowManyTheWindowsShow) {
+    PeOptions o;
+    for (uint32_t id = 1; id <= 1100; ++id) o.icons.push_back(icon(id, makeDibImage(16, 16, 4, uint8_t(id))));
+    const auto dll = write("many.dll", buildPe(o).bytes);
+    const std::string note = "The windows show 1000 of these 1100 images.\n";
+    auto r = run({"info", dll});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1100);
+    EXPECT_EQ(r.err, note);
+    const fs::path out = dir_ / "parts";
+    r = run({"split", dll, out.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1100);
+    EXPECT_EQ(r.err, note);
+    EXPECT_TRUE(fs::exists(out / "ic1099_0.ico"));
+    // No such line when the windows show every image.
+    r = run({"info", write("two.ico", makeIconFile({makeDibImage(16, 16, 4), makeDibImage(32, 32, 8)}))});
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(Cli, JoinedFileReadsBackThroughImageMagick) {
     const auto a = write("a.ico", makeIconFile({makeDibImage(16, 16, 8)}));
     const auto b = write("b.ico", makeIconFile({makeDibImage(32, 32, 32), makeDibImage(48, 48, 24)}));

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/byte_reader.h"
-#include "core/file_io.h"
+#include "core/byte_source.h"
 #include "core/iconfile/icon_format.h"
 #include "core/limits.h"
 #include "core/messages.h"
@@ -41,25 +41,25 @@ struct PeLayout {
     uint32_t resourceAddress = 0;   // V: its virtual address
 };
 
-bool signatureAt(const ByteReader& r, uint64_t pos) {
-    auto s = r.sub(pos, sizeof kPeSignature);
+bool signatureAt(ByteSource& r, uint64_t pos) {
+    const auto s = r.view(pos, sizeof kPeSignature);
     return s && std::memcmp(s->data(), kPeSignature, sizeof kPeSignature) == 0;
 }
 
 // The position of the executable headers: where the DOS header points, or else the
 // first signature within the first 3600 bytes (a hit at position 0 counts as none).
-std::optional<uint64_t> findHeaders(const ByteReader& r) {
+std::optional<uint64_t> findHeaders(ByteSource& r) {
     if (auto h = r.u32(kDosHeaderPointer); h && signatureAt(r, *h)) return *h;
-    const size_t searched = std::min(r.size(), kSignatureSearchBytes);
-    const auto head = r.bytes().first(searched);
-    const auto hit = std::search(head.begin(), head.end(), std::begin(kPeSignature), std::end(kPeSignature));
-    if (hit == head.end() || hit == head.begin()) return std::nullopt;
-    return static_cast<uint64_t>(hit - head.begin());
+    const auto head = r.view(0, std::min<uint64_t>(r.size(), kSignatureSearchBytes));
+    if (!head) return std::nullopt;
+    const auto hit = std::search(head->begin(), head->end(), std::begin(kPeSignature), std::end(kPeSignature));
+    if (hit == head->end() || hit == head->begin()) return std::nullopt;
+    return static_cast<uint64_t>(hit - head->begin());
 }
 
 // The section table stands behind the optional header, whose size the file header
 // gives; so the 32-bit and the 64-bit layouts are both read correctly.
-PeLayout readLayout(const ByteReader& r, uint64_t h) {
+PeLayout readLayout(ByteSource& r, uint64_t h) {
     PeLayout layout;
     const auto count = r.u16(h + 6);
     const auto optionalSize = r.u16(h + 20);
@@ -91,7 +91,7 @@ struct Directory {
 
 class ResourceWalk {
 public:
-    ResourceWalk(const ByteReader& r, uint64_t base) : r_(r), base_(base) {}
+    ResourceWalk(ByteSource& r, uint64_t base) : r_(r), base_(base) {}
 
     // The directory at `offset` from the resource data, entered from the directories
     // on `path` (the root first). Nothing when it lies outside the file, stands deeper
@@ -134,7 +134,7 @@ public:
     }
 
 private:
-    const ByteReader& r_;
+    ByteSource& r_;
     uint64_t base_;
 };
 
@@ -148,7 +148,7 @@ struct IconResource {
 // Calls `visit` for every entry of the icon type directory that leads through a
 // language directory to a data entry, in directory order, with the data entry of its
 // first language. `visit` returns false to stop the walk.
-void walkIconResources(const ByteReader& r, const PeLayout& layout,
+void walkIconResources(ByteSource& r, const PeLayout& layout,
                        const std::function<bool(const IconResource&)>& visit) {
     if (!layout.hasResources) return;
     const ResourceWalk walk(r, layout.resourcePointer);
@@ -193,7 +193,7 @@ std::optional<uint32_t> mapAddress(const PeLayout& layout, uint32_t address, uin
     return std::nullopt;
 }
 
-std::optional<PeLayout> layoutOf(const ByteReader& r) {
+std::optional<PeLayout> layoutOf(ByteSource& r) {
     const auto h = findHeaders(r);
     if (!h) return std::nullopt;
     return readLayout(r, *h);
@@ -206,46 +206,55 @@ ExeIconTable& exeIconTable() {
     return table;
 }
 
-ExeIconTable scanExeIcons(std::span<const uint8_t> file) {
+ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit) {
     ExeIconTable table;
-    const ByteReader r(file);
-    const auto layout = layoutOf(r);
+    const auto layout = layoutOf(file);
     if (!layout) {
-        showMessage("There is no icon in this file!");
+        // A file that could not be read says so itself (see ByteSource::failure).
+        if (file.failure().empty()) showMessage("There is no icon in this file!");
         return table;
     }
-    walkIconResources(r, *layout, [&](const IconResource& res) {
+    walkIconResources(file, *layout, [&](const IconResource& res) {
         // The data address is taken relative to the resource section, in 32-bit arithmetic.
         const uint32_t pos = res.dataAddress - layout->resourceAddress + layout->resourcePointer;
         if (pos != 0 && res.dataSize >= limits::kMinExeIconBytes)
-            table.rows.push_back({pos, res.dataSize, res.id, res.named, false});
-        return table.count() < limits::kMaxImagesPerFile;
+            table.rows.push_back({pos, res.dataSize, res.id, res.named, false, {}});
+        return limit == ImageLimit::All || table.count() < limits::kMaxImagesPerFile;
     });
     return table;
 }
 
+ExeIconTable scanExeIcons(std::span<const uint8_t> file) {
+    MemorySource source(file);
+    return scanExeIcons(source);
+}
+
 ExeIconTable scanExeIcons(const std::filesystem::path& path) {
-    const auto bytes = readFileBytes(path);
-    if (!bytes) {
+    const auto source = FileSource::open(path);
+    if (!source) {
         showMessage("Can not open file " + path.string());
         return {};
     }
-    return scanExeIcons(*bytes);
+    ExeIconTable table = scanExeIcons(*source);
+    if (!source->failure().empty()) {
+        showMessage("Can not open file " + path.string() + "\n" + source->failure());
+        return {};
+    }
+    return table;
 }
 
 void ScanExeIcons(const std::filesystem::path& path) {
     exeIconTable() = scanExeIcons(path);
 }
 
-void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table) {
+void relocateByResourceId(ByteSource& file, ExeIconTable& table) {
     const bool anyUnusable = std::any_of(table.rows.begin(), table.rows.end(),
                                          [](const ExeIconRow& row) { return row.unusable; });
     if (!anyUnusable) return;
-    const ByteReader r(file);
-    const auto layout = layoutOf(r);
+    const auto layout = layoutOf(file);
     if (!layout) return;
     std::unordered_map<uint32_t, IconResource> byId;
-    walkIconResources(r, *layout, [&](const IconResource& res) {
+    walkIconResources(file, *layout, [&](const IconResource& res) {
         if (!res.named) byId.emplace(res.id, res);  // the first of equal identifiers wins
         return true;
     });
@@ -261,26 +270,57 @@ void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table) {
     }
 }
 
+void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table) {
+    MemorySource source(file);
+    relocateByResourceId(source, table);
+}
+
 void RelocateByResourceId(const std::filesystem::path& path, ExeIconTable& table) {
-    const auto bytes = readFileBytes(path);
-    if (!bytes) return;
-    relocateByResourceId(*bytes, table);
+    const auto source = FileSource::open(path);
+    if (!source) return;
+    ExeIconTable relocated = table;
+    relocateByResourceId(*source, relocated);
+    if (source->failure().empty()) table = std::move(relocated);
+}
+
+namespace {
+
+void testRow(ByteSource& file, ExeIconRow& row) {
+    // Only the image's first bytes are read: the test looks no further.
+    const auto head = file.contains(row.offset, row.size)
+                          ? file.view(row.offset, std::min<uint64_t>(row.size, kImageHeadBytes))
+                          : std::nullopt;
+    const auto facts = head ? readImageFacts(*head) : std::nullopt;
+    row.unusable = !facts || !isIconImageUsable(*facts);
+    row.facts = facts ? *facts : IconImageFacts{};
+}
+
+}  // namespace
+
+void markUnusableRows(ByteSource& file, ExeIconTable& table) {
+    for (ExeIconRow& row : table.rows) testRow(file, row);
 }
 
 void markUnusableRows(std::span<const uint8_t> file, ExeIconTable& table) {
-    const ByteReader r(file);
-    for (ExeIconRow& row : table.rows) {
-        const auto image = r.sub(row.offset, row.size);
-        row.unusable = !image || !isIconImageUsable(*image);
-    }
+    MemorySource source(file);
+    markUnusableRows(source, table);
 }
 
-ExeIconTable buildExeIconTable(std::span<const uint8_t> file) {
-    ExeIconTable table = scanExeIcons(file);
+ExeIconTable buildExeIconTable(ByteSource& file, ImageLimit limit) {
+    ExeIconTable table = scanExeIcons(file, limit);
     markUnusableRows(file, table);
+    std::vector<bool> refused(table.rows.size());
+    for (size_t i = 0; i < table.rows.size(); ++i) refused[i] = table.rows[i].unusable;
     relocateByResourceId(file, table);
-    markUnusableRows(file, table);
+    // The look-up changes refused rows only; the rows that passed keep their result.
+    for (size_t i = 0; i < table.rows.size(); ++i)
+        if (refused[i]) testRow(file, table.rows[i]);
     return table;
+}
+
+ExeIconTable buildExeIconTable(std::span<const uint8_t> file, ImageLimit limit) {
+    MemorySource source(file);
+    return buildExeIconTable(source, limit);
 }
 
 }  // namespace gs

@@ -1,13 +1,18 @@
 #pragma once
 // Icon images inside executables and libraries: the single icon images (resource
 // type RT_ICON) found by walking the file's resource directory, with their position
-// and size in the file. The file is read once and walked in memory; every read is
-// bounded, the walk never visits a directory twice and never goes deeper than the
-// three levels of a resource tree (type, name, language).
+// and size in the file. The walk reads through a byte source (bytes in memory, or a
+// file read in bounded pieces: only the headers, the resource tree and the first
+// bytes of each image); every read is bounded, the walk never visits a directory
+// twice and never goes deeper than the three levels of a resource tree (type, name,
+// language). A file source that fails while it is walked (it shrank) keeps the reason
+// in its failure(); what the walk found then is not to be used.
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <vector>
+
+#include "core/iconfile/icon_format.h"
 
 namespace gs {
 
@@ -19,10 +24,13 @@ struct ExeIconRow {
     uint32_t id = 0;         // the entry's identifier in the icon type directory
     bool named = false;      // the entry has a string name instead of a numeric identifier
     bool unusable = false;   // set when the image failed the image acceptance test
+    IconImageFacts facts;    // what the acceptance test read of the image, when it passed
 };
 
+class ByteSource;
+
 // The icon images of one executable, in the order of the icon type's resource
-// directory, at most limits::kMaxImagesPerFile rows.
+// directory: at most limits::kMaxImagesPerFile rows, as the windows show them, or all.
 struct ExeIconTable {
     std::vector<ExeIconRow> rows;
     int32_t count() const { return static_cast<int32_t>(rows.size()); }
@@ -32,11 +40,11 @@ struct ExeIconTable {
 // The process-wide table that ScanExeIcons fills anew for each executable.
 ExeIconTable& exeIconTable();
 
-// The walk over bytes already in memory. Shows "There is no icon in this file!" when
-// no executable header is found.
+// The walk. Shows "There is no icon in this file!" when no executable header is found.
+ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 ExeIconTable scanExeIcons(std::span<const uint8_t> file);
-// Reads the file once and walks it. Shows "Can not open file " + path when it cannot
-// be read; the table is then empty.
+// Walks the file at `path`. Shows "Can not open file " + path when it cannot be read
+// (with the reason on a second line when it failed part way); the table is then empty.
 ExeIconTable scanExeIcons(const std::filesystem::path& path);
 
 // Fills the process-wide table for the executable at `path`.
@@ -46,15 +54,18 @@ void ScanExeIcons(const std::filesystem::path& path);
 // address through the section that holds it, as the system's loader maps the file.
 // A row that is found gets the new offset and size and loses its flag; the others
 // stay as they were. A file that cannot be read leaves the table unchanged.
+void relocateByResourceId(ByteSource& file, ExeIconTable& table);
 void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table);
 void RelocateByResourceId(const std::filesystem::path& path, ExeIconTable& table);
 
 // The image acceptance test on each row (its data must lie wholly inside the file),
-// setting or clearing `unusable`.
+// setting or clearing `unusable`. Only the first kImageHeadBytes of each image are read.
+void markUnusableRows(ByteSource& file, ExeIconTable& table);
 void markUnusableRows(std::span<const uint8_t> file, ExeIconTable& table);
 
 // The whole table-building sequence of the splitting: scan, test, look the refused
 // rows up again, test again. Rows whose flag is clear are ready to copy.
-ExeIconTable buildExeIconTable(std::span<const uint8_t> file);
+ExeIconTable buildExeIconTable(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
+ExeIconTable buildExeIconTable(std::span<const uint8_t> file, ImageLimit limit = ImageLimit::Shown);
 
 }  // namespace gs

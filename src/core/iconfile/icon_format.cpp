@@ -142,11 +142,14 @@ std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image) {
     return f;
 }
 
+bool isIconImageUsable(const IconImageFacts& f) {
+    if (f.png) return f.width <= limits::kMaxIconSide && f.height <= limits::kMaxIconSide;
+    return acceptedBitCount(f.bitCount) && f.width <= limits::kMaxIconSide && f.rawHeight <= 2 * limits::kMaxIconSide;
+}
+
 bool isIconImageUsable(std::span<const uint8_t> image) {
-    auto f = readImageFacts(image);
-    if (!f) return false;
-    if (f->png) return f->width <= limits::kMaxIconSide && f->height <= limits::kMaxIconSide;
-    return acceptedBitCount(f->bitCount) && f->width <= limits::kMaxIconSide && f->rawHeight <= 2 * limits::kMaxIconSide;
+    const auto f = readImageFacts(image);
+    return f && isIconImageUsable(*f);
 }
 
 bool IsIconImageUsable(const std::filesystem::path& path, int64_t offset, int64_t size) {
@@ -163,25 +166,30 @@ bool IsIconImageUsable(const std::filesystem::path& path, int64_t offset, int64_
     return isIconImageUsable(image);
 }
 
-std::vector<uint8_t> singleImageIconFile(std::span<const uint8_t> image, WrittenIconImage* facts) {
-    auto f = readImageFacts(image);
-    if (!f || image.size() > UINT32_MAX - 22) return {};
+std::optional<IconDirEntry> singleImageEntry(const IconImageFacts& facts, uint64_t size) {
+    if (size > UINT32_MAX - 22) return std::nullopt;
     IconDirEntry e;
-    e.width = static_cast<uint8_t>(f->width);    // mod 256: 256 is written as 0
-    e.height = static_cast<uint8_t>(f->height);
+    e.width = static_cast<uint8_t>(facts.width);    // mod 256: 256 is written as 0
+    e.height = static_cast<uint8_t>(facts.height);
     // 1 doubled bitCount times in 32 bits, low byte kept: 2, 16 below 8 bits, else 0.
-    e.colorCount = f->bitCount < 8 ? static_cast<uint8_t>(1u << f->bitCount) : 0;
-    e.planes = f->planes;
-    e.bitCount = f->bitCount;
-    e.bytesInRes = static_cast<uint32_t>(image.size());
+    e.colorCount = facts.bitCount < 8 ? static_cast<uint8_t>(1u << facts.bitCount) : 0;
+    e.planes = facts.planes;
+    e.bitCount = facts.bitCount;
+    e.bytesInRes = static_cast<uint32_t>(size);
     e.imageOffset = kIconFileHeaderSize + kIconDirEntrySize;
+    return e;
+}
 
+std::vector<uint8_t> singleImageIconFile(std::span<const uint8_t> image, WrittenIconImage* facts) {
+    const auto f = readImageFacts(image);
+    const auto e = f ? singleImageEntry(*f, image.size()) : std::nullopt;
+    if (!e) return {};
     std::vector<uint8_t> out;
-    out.reserve(e.imageOffset + image.size());
+    out.reserve(e->imageOffset + image.size());
     appendHeader(out, IconFileHeader{0, 1, 1});
-    appendEntry(out, e);
+    appendEntry(out, *e);
     out.insert(out.end(), image.begin(), image.end());
-    if (facts) *facts = WrittenIconImage{e.width, e.height, e.bitCount};
+    if (facts) *facts = WrittenIconImage{e->width, e->height, e->bitCount};
     return out;
 }
 

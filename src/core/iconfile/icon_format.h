@@ -33,6 +33,12 @@ struct IconDirEntry {
 inline constexpr size_t kIconFileHeaderSize = 6;
 inline constexpr size_t kIconDirEntrySize = 16;
 
+// How many images of an icon file or executable are taken: the first
+// limits::kMaxImagesPerFile, as many as the windows show, or all of them (the command
+// line lists and writes every image; an operation that rewrites a file must keep every
+// image it does not change).
+enum class ImageLimit { Shown, All };
+
 // Serialisation of the two structures (little-endian).
 void appendHeader(std::vector<uint8_t>& out, const IconFileHeader& h);
 void appendEntry(std::vector<uint8_t>& out, const IconDirEntry& e);
@@ -64,7 +70,10 @@ struct IconImageFacts {
 };
 // std::nullopt for data shorter than 16 bytes or PNG data with a broken IHDR. Only the
 // first 16 bytes of a DIB are read (biWidth, biHeight, biPlanes, biBitCount), so an
-// image of 16 to 39 bytes still has facts; it is never read past its end.
+// image of 16 to 39 bytes still has facts; it is never read past its end. Nothing
+// beyond the first kImageHeadBytes is read (PNG: signature and IHDR chunk), so those
+// bytes alone give the same facts as the whole image.
+inline constexpr size_t kImageHeadBytes = 40;
 std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image);
 
 // Row sizes of the format.
@@ -78,6 +87,7 @@ constexpr uint64_t maskRowBytes(uint64_t width) { return ((width + 31) / 32) * 4
 // "Can not open file " + path when the file cannot be opened.
 bool IsIconImageUsable(const std::filesystem::path& path, int64_t offset, int64_t size);
 bool isIconImageUsable(std::span<const uint8_t> image);  // the same test on bytes in memory
+bool isIconImageUsable(const IconImageFacts& facts);     // the same test on what readImageFacts gave
 
 // Copies the image of `size` bytes at `offset` in `source` into a single-image icon
 // file at `target`. On success reports the width and height bytes of the new entry
@@ -95,6 +105,9 @@ std::optional<WrittenIconImage> WriteIconImageFile(const std::filesystem::path& 
 // image of fewer than 16 bytes or PNG data with a broken IHDR. PNG data gets an entry
 // of its IHDR facts (planes 1).
 std::vector<uint8_t> singleImageIconFile(std::span<const uint8_t> image, WrittenIconImage* facts = nullptr);
+// The directory entry of that file for an image of `size` bytes with these facts;
+// std::nullopt when the image is too large for the format.
+std::optional<IconDirEntry> singleImageEntry(const IconImageFacts& facts, uint64_t size);
 
 // The facts of the last image of an icon file, as the main window shows them:
 // width, height (biHeight / 2), bit count, the pixel format of that bit count, the

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/byte_reader.h"
+#include "core/byte_source.h"
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/iconfile/exe_icons.h"
@@ -28,52 +28,92 @@ void writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> by
     if (!createFileWhole(path, bytes, &reason)) throw Error("Cannot create file " + path.string() + ". " + reason);
 }
 
+// The message of a source that cannot be opened, as the branch that reads it words it.
+std::string cannotOpenText(const std::filesystem::path& path) {
+    return lowerExtension(path) == ".ico" ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
+}
+
+// The images at `places` as views into bytes held in memory.
+std::vector<SplitImage> imagesAt(std::span<const uint8_t> file, const std::vector<ImagePlace>& places) {
+    std::vector<SplitImage> images;
+    images.reserve(places.size());
+    for (const ImagePlace& p : places)
+        images.push_back({p.position, file.subspan(static_cast<size_t>(p.offset), p.size)});
+    return images;
+}
+
 }  // namespace
 
-bool looksLikeIconFile(std::span<const uint8_t> file) {
-    const auto header = parseHeader(file);
+bool looksLikeIconFile(ByteSource& file) {
+    const auto bytes = file.view(0, kIconFileHeaderSize);
+    const auto header = bytes ? parseHeader(*bytes) : std::nullopt;
     if (!header || header->reserved != 0 || (header->type != 1 && header->type != 2) || header->count == 0)
         return false;
     return kIconFileHeaderSize + kIconDirEntrySize * uint64_t{header->count} <= file.size();
+}
+
+bool looksLikeIconFile(std::span<const uint8_t> file) {
+    MemorySource source(file);
+    return looksLikeIconFile(source);
 }
 
 bool splitsAsIconFile(const std::filesystem::path& path, std::span<const uint8_t> file) {
     return lowerExtension(path) == ".ico" || looksLikeIconFile(file);
 }
 
-std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit limit) {
-    std::vector<SplitImage> images;
-    const auto header = parseHeader(file);
-    if (!header) return images;
-    const ByteReader r(file);
+std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit) {
+    std::vector<ImagePlace> places;
+    const auto head = file.view(0, kIconFileHeaderSize);
+    const auto header = head ? parseHeader(*head) : std::nullopt;
+    if (!header) return places;
     const int count =
         limit == ImageLimit::Shown ? std::min<int>(header->count, limits::kMaxImagesPerFile) : header->count;
+    // The directory up to the end of the file, read in one piece.
+    const uint64_t held = std::min<uint64_t>(count, (file.size() - kIconFileHeaderSize) / kIconDirEntrySize);
+    const auto directory = file.view(0, kIconFileHeaderSize + kIconDirEntrySize * held);
+    if (!directory) return places;
     for (int k = 0; k < count; ++k) {
-        const auto entry = parseEntry(file, static_cast<size_t>(k));
+        const auto entry = parseEntry(*directory, static_cast<size_t>(k));
         if (!entry) break;  // the directory is cut short by the end of the file
-        const auto data = r.sub(entry->imageOffset, entry->bytesInRes);
-        if (data) images.push_back({k, *data});
+        if (file.contains(entry->imageOffset, entry->bytesInRes))
+            places.push_back({k, entry->imageOffset, entry->bytesInRes, k < limits::kMaxImagesPerFile, {}});
     }
-    return images;
+    // Then the images' first bytes (the directory's view ends with the first of them).
+    for (ImagePlace& place : places) {
+        const auto head = file.view(place.offset, std::min<uint64_t>(place.size, kImageHeadBytes));
+        const auto facts = head ? readImageFacts(*head) : std::nullopt;
+        if (facts) place.entry = singleImageEntry(*facts, place.size);
+    }
+    return places;
 }
 
-std::vector<SplitImage> exeImages(std::span<const uint8_t> file) {
-    std::vector<SplitImage> images;
-    const ExeIconTable table = buildExeIconTable(file);
-    const ByteReader r(file);
-    for (const ExeIconRow& row : table.rows) {
-        if (row.unusable) continue;
-        if (const auto data = r.sub(row.offset, row.size)) images.push_back({-1, *data});
+std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit limit) {
+    MemorySource source(file);
+    return imagesAt(file, iconFilePlaces(source, limit));
+}
+
+std::vector<ImagePlace> exePlaces(ByteSource& file, ImageLimit limit) {
+    std::vector<ImagePlace> places;
+    const ExeIconTable table = buildExeIconTable(file, limit);
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const ExeIconRow& row = table.rows[i];
+        if (row.unusable || !file.contains(row.offset, row.size)) continue;
+        places.push_back({-1, row.offset, row.size, i < static_cast<size_t>(limits::kMaxImagesPerFile),
+                          singleImageEntry(row.facts, row.size)});
     }
-    return images;
+    return places;
+}
+
+std::vector<SplitImage> exeImages(std::span<const uint8_t> file, ImageLimit limit) {
+    MemorySource source(file);
+    return imagesAt(file, exePlaces(source, limit));
 }
 
 std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit) {
     std::string note;
     auto bytes = readFileBytes(path, &note);
     if (!bytes) {
-        const std::string text =
-            lowerExtension(path) == ".ico" ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
+        const std::string text = cannotOpenText(path);
         showMessage(note.empty() ? text : text + "\n" + note);
         return std::nullopt;
     }
@@ -82,6 +122,36 @@ std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, Im
     source.iconFile = splitsAsIconFile(path, source.bytes);
     source.images = source.iconFile ? iconFileImages(source.bytes, limit) : exeImages(source.bytes);
     return source;
+}
+
+SplitFile::SplitFile(const std::filesystem::path& path, std::unique_ptr<FileSource> source)
+    : path_(path), source_(std::move(source)) {}
+
+SplitFile::~SplitFile() = default;
+
+std::unique_ptr<SplitFile> SplitFile::open(const std::filesystem::path& path, ImageLimit limit) {
+    std::string note;
+    auto source = FileSource::open(path, &note);
+    if (!source) {
+        showMessage(note.empty() ? cannotOpenText(path) : cannotOpenText(path) + "\n" + note);
+        return nullptr;
+    }
+    std::unique_ptr<SplitFile> file(new SplitFile(path, std::move(source)));
+    ByteSource& bytes = *file->source_;
+    file->iconFile_ = lowerExtension(path) == ".ico" || looksLikeIconFile(bytes);
+    file->images_ = file->iconFile_ ? iconFilePlaces(bytes, limit) : exePlaces(bytes, limit);
+    if (!bytes.failure().empty()) throw Error(cannotOpenText(path) + "\n" + bytes.failure());
+    return file;
+}
+
+std::span<const uint8_t> SplitFile::data(const ImagePlace& image) {
+    const auto view = source_->view(image.offset, image.size);
+    if (!view) {
+        // The places lie inside the size the file had when it was opened.
+        const std::string reason = source_->failure().empty() ? "The file could not be read." : source_->failure();
+        throw Error(cannotOpenText(path_) + "\n" + reason);
+    }
+    return *view;
 }
 
 std::string infoLine(size_t index, const WrittenIconImage& facts) {
@@ -107,21 +177,30 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
     }
 }
 
-int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,
-                  StringList& infoLines, const SplitWritten& written) {
-    const auto source = readSplitSource(path);
-    if (!source) return lowerExtension(path) == ".ico" ? -1 : static_cast<int>(names.size());
-    for (const SplitImage& image : source->images) {
-        const size_t k = source->iconFile ? static_cast<size_t>(image.position) : names.size();
+size_t writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
+                           StringList& infoLines, const SplitWritten& written) {
+    size_t shown = 0;
+    for (const ImagePlace& image : source.images()) {
+        if (!image.entry) continue;  // an image too short to describe itself
+        const size_t k = source.iconFile() ? static_cast<size_t>(image.position) : names.size();
         const auto target = nextIconImageName(workFolder, k);
         WrittenIconImage facts;
-        const auto fileBytes = singleImageIconFile(image.data, &facts);
+        const auto fileBytes = singleImageIconFile(source.data(image), &facts);
         if (fileBytes.empty()) continue;  // an image too short to describe itself
         writeNewFile(target, fileBytes);
         names.push_back(target.string());
         if (written) written(names.back(), fileBytes);
         infoLines.push_back(infoLine(infoLines.size(), facts));
+        if (image.shown) ++shown;
     }
+    return shown;
+}
+
+int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,
+                  StringList& infoLines, const SplitWritten& written) {
+    const auto source = SplitFile::open(path);
+    if (!source) return lowerExtension(path) == ".ico" ? -1 : static_cast<int>(names.size());
+    writeIconImageFiles(*source, workFolder, names, infoLines, written);
     return static_cast<int>(names.size());
 }
 

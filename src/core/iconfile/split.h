@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,11 +15,15 @@
 
 namespace gs {
 
+class ByteSource;
+class FileSource;
+
 using StringList = std::vector<std::string>;
 
 // True when the bytes begin like an icon or cursor file: reserved 0, type 1 or 2, at
 // least one image, and the directory fits inside the data.
 bool looksLikeIconFile(std::span<const uint8_t> file);
+bool looksLikeIconFile(ByteSource& file);
 
 // True when the icon file branch splits `path`: its extension is ".ico" in any case,
 // or its first bytes are an icon or cursor file header.
@@ -30,17 +35,26 @@ struct SplitImage {
     std::span<const uint8_t> data;     // the image data inside the source bytes
 };
 
-// How many images of an icon file are taken: the first limits::kMaxImagesPerFile, as
-// many as the windows show, or all of them, for an operation that rewrites the file
-// and must keep every image it does not change.
-enum class ImageLimit { Shown, All };
+// One icon image of a source by its place in the source, before its bytes are read.
+struct ImagePlace {
+    int position = 0;       // as SplitImage::position
+    uint64_t offset = 0;    // where its data starts in the source
+    uint32_t size = 0;      // the size of its data
+    bool shown = true;      // among the images the windows show (see ImageLimit)
+    // The entry of its single-image icon file, from the image's first bytes; std::nullopt
+    // when the image is too short to describe itself (no file is made of it).
+    std::optional<IconDirEntry> entry;
+};
 
-// The images of an icon file held in memory, in directory order, up to `limit`; images
-// whose data does not lie wholly inside the file are left out. A directory cut short
-// by the end of the file ends the list.
+// The images of an icon file, in directory order, up to `limit`; images whose data
+// does not lie wholly inside the file are left out. A directory cut short by the end
+// of the file ends the list. Only the header, the directory and the first bytes of
+// each image are read.
+std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit limit = ImageLimit::Shown);
 // The images of an executable that pass the acceptance test (see exe_icons.h).
-std::vector<SplitImage> exeImages(std::span<const uint8_t> file);
+std::vector<ImagePlace> exePlaces(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
+std::vector<SplitImage> exeImages(std::span<const uint8_t> file, ImageLimit limit = ImageLimit::Shown);
 
 // The images of the source at `path` as the splitting takes them, with the source's
 // bytes they point into. Shows the system's message and answers std::nullopt when
@@ -54,6 +68,32 @@ struct SplitSource {
 };
 std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit = ImageLimit::Shown);
 
+// A source file opened for listing and splitting without reading it whole: the places
+// of its images come from its headers, its directories and the first bytes of each
+// image, and each image's data is read when it is wanted. Memory held: the places and the largest image read.
+class SplitFile {
+public:
+    // Shows the system's message as readSplitSource does and answers nullptr when the
+    // file cannot be opened. Throws gs::Error when the file fails while its
+    // directories are read (it shrank): that message, the reason on a second line.
+    static std::unique_ptr<SplitFile> open(const std::filesystem::path& path, ImageLimit limit = ImageLimit::Shown);
+    ~SplitFile();
+
+    bool iconFile() const { return iconFile_; }
+    const std::vector<ImagePlace>& images() const { return images_; }
+    // The data of an image, valid until the next read. Throws gs::Error as open() does
+    // when the file no longer holds it.
+    std::span<const uint8_t> data(const ImagePlace& image);
+
+private:
+    SplitFile(const std::filesystem::path& path, std::unique_ptr<FileSource> source);
+
+    std::filesystem::path path_;
+    std::unique_ptr<FileSource> source_;
+    std::vector<ImagePlace> images_;
+    bool iconFile_ = false;
+};
+
 // The info line of the N-th file: " N# WxHxBbits".
 std::string infoLine(size_t index, const WrittenIconImage& facts);
 
@@ -64,11 +104,16 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
 // Splits the file at `path` into icon image files in `workFolder`, appending their
 // paths to `names` and their info lines to `infoLines`. Returns the count of `names`
 // afterwards, or -1 when an icon file cannot be opened (lists unchanged). Throws
-// gs::Error when an icon image file cannot be created; the entries added before stay.
+// gs::Error when an icon image file cannot be created or the source fails while it is
+// read (see SplitFile); the entries added before stay.
 // `written`, when given, receives each icon image file's path and bytes once it is
 // written (the icon list makes its thumbnails from them without reading them back).
 using SplitWritten = std::function<void(const std::string& path, std::span<const uint8_t> bytes)>;
 int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder,
                   StringList& names, StringList& infoLines, const SplitWritten& written = {});
+// The same splitting of a source already opened, every image it lists. Answers how
+// many of the files written hold images the windows show.
+size_t writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
+                           StringList& infoLines, const SplitWritten& written = {});
 
 }  // namespace gs

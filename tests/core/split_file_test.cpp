@@ -1,0 +1,139 @@
+// Splitting a source read in pieces: every image for the command line, as many as the
+// windows show for them, and a source that shrinks while it is read.
+#include <gtest/gtest.h>
+
+#include "core/byte_source.h"
+#include "core/error.h"
+#include "core/iconfile/exe_icons.h"
+#include "core/iconfile/split.h"
+#include "pe_builder.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace pebuilder;
+using gs::ImageLimit;
+using gs::SplitFile;
+namespace fs = std::filesystem;
+
+constexpr int kIcons = 1100;  // more than the windows show
+
+// An executable with kIcons small icons, told apart by their pixels.
+PeFile manyIconsLibrary() {
+    PeOptions o;
+    for (int i = 0; i < kIcons; ++i)
+        o.icons.push_back(icon(static_cast<uint32_t>(i + 1), makeDibImage(16, 16, 4, static_cast<uint8_t>(i))));
+    return buildPe(o);
+}
+
+size_t shownCount(const SplitFile& file) {
+    size_t n = 0;
+    for (const auto& image : file.images()) n += image.shown ? 1 : 0;
+    return n;
+}
+
+class SplitFileTest : public ::testing::Test {
+protected:
+    fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        testsupport::writeFile(src_ / name, bytes);
+        return src_ / name;
+    }
+    testsupport::TempDir src_, work_;
+    gs::StringList names, lines;
+};
+
+TEST_F(SplitFileTest, EveryImageOfALibraryIsTakenAndTheWindowsShowTheFirstThousand) {
+    const PeFile pe = manyIconsLibrary();
+    const fs::path p = write("many.dll", pe.bytes);
+    const auto all = SplitFile::open(p, ImageLimit::All);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->images().size(), size_t{kIcons});
+    EXPECT_EQ(shownCount(*all), 1000u);
+    EXPECT_TRUE(all->images()[999].shown);
+    EXPECT_FALSE(all->images()[1000].shown);
+    EXPECT_EQ(gs::writeIconImageFiles(*all, work_.path(), names, lines), 1000u);
+    ASSERT_EQ(names.size(), size_t{kIcons});
+    EXPECT_EQ(names.back(), (work_ / "ic1099_0.ico").string());
+    const auto last = testsupport::readFile(names.back());
+    EXPECT_EQ(std::vector<uint8_t>(last.begin() + 22, last.end()), makeDibImage(16, 16, 4, uint8_t(kIcons - 1)));
+
+    // The windows' road takes the first thousand.
+    const auto shown = SplitFile::open(p);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->images().size(), 1000u);
+    EXPECT_EQ(gs::exeImages(pe.bytes).size(), 1000u);
+    EXPECT_EQ(gs::exeImages(pe.bytes, ImageLimit::All).size(), size_t{kIcons});
+}
+
+TEST_F(SplitFileTest, EveryImageOfAnIconFileIsTaken) {
+    const fs::path p = write("many.ico", makeIconFile(std::vector<std::vector<uint8_t>>(1200, makeDibImage(16, 16, 1))));
+    const auto all = SplitFile::open(p, ImageLimit::All);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->images().size(), 1200u);
+    EXPECT_EQ(shownCount(*all), 1000u);
+    ASSERT_TRUE(all->images().back().entry);
+    EXPECT_EQ(all->images().back().entry->bitCount, 1);
+    EXPECT_EQ(SplitFile::open(p)->images().size(), 1000u);
+}
+
+// The file is cut short after its directories were read: writing its images stops with
+// the system's message and the reason, and no file is left half made.
+TEST_F(SplitFileTest, ASourceCutShortBetweenWalkAndImagesIsAnError) {
+    PeOptions o;
+    o.icons = {icon(1, makeDibImage(32, 32, 8, 1)), icon(2, makeDibImage(48, 48, 32, 2))};
+    const PeFile pe = buildPe(o);
+    const std::vector<uint8_t> ico = makeIconFile({makeDibImage(32, 32, 8), makeDibImage(48, 48, 32)});
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        uint64_t cut;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"app.dll", pe.bytes, pe.dataPositions[1] + 100, "Can not open file "},
+        {"two.ico", ico, ico.size() - 100, "Can not open "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = write(c.name, c.bytes);
+        const auto file = SplitFile::open(p, ImageLimit::All);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(file->images().size(), 2u);
+        fs::resize_file(p, c.cut);
+        names.clear();
+        lines.clear();
+        fs::remove_all(work_.path());
+        fs::create_directory(work_.path());
+        try {
+            gs::writeIconImageFiles(*file, work_.path(), names, lines);
+            ADD_FAILURE() << "no error";
+        } catch (const gs::Error& e) {
+            const std::string tail = c.name == "two.ico" ? "!" : "";
+            EXPECT_EQ(std::string(e.what()),
+                      c.message + p.string() + tail + "\nThe file became shorter while it was read.");
+        }
+        EXPECT_EQ(names.size(), 1u);  // the first image was whole
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work_.path())) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+}
+
+// A file cut short before its resource tree is walked: the walk ends, and the reason
+// is the file's failure, not a claim that it holds no icon.
+TEST_F(SplitFileTest, ASourceCutShortBeforeTheWalkIsNotCalledIconless) {
+    PeOptions o;
+    o.icons = {icon(1, makeDibImage(32, 32, 8, 1))};
+    const PeFile pe = buildPe(o);
+    const fs::path p = write("cut.dll", pe.bytes);
+    const auto source = gs::FileSource::open(p);
+    ASSERT_TRUE(source);
+    fs::resize_file(p, pe.resourcePointer + 8);
+    CapturedMessages messages;
+    const gs::ExeIconTable table = gs::buildExeIconTable(*source, ImageLimit::All);
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(source->failure(), "The file became shorter while it was read.");
+}
+
+}  // namespace
