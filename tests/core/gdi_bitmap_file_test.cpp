@@ -90,7 +90,6 @@ Bitmap testPicture(PixelFormat pf) {
     return b;
 }
 
-bool haveConvert() { return std::system("convert -version > /dev/null 2>&1") == 0; }
 
 // The pixels ImageMagick reads from each file, as R, G, B bytes, top row first; one run
 // of convert for all of them. Empty when convert fails.
@@ -403,7 +402,7 @@ TEST(GdiBitmapFile, ReadsIconImageRows) {
 }
 
 TEST(GdiBitmapFile, ReadsFilesWrittenByImageMagick) {
-    if (!haveConvert()) GTEST_SKIP() << "ImageMagick convert not installed";
+    if (!testsupport::haveMagick()) GTEST_SKIP() << "ImageMagick convert not installed";
     testsupport::TempDir dir;
     // Source pictures of 7 x 5 written here as XPM files (read with their palette, so
     // ImageMagick writes paletted bitmaps without quantizing), with 20 and 4 colours.
@@ -492,7 +491,7 @@ TEST(GdiBitmapFile, ReadsFilesWrittenByImageMagick) {
 }
 
 TEST(GdiBitmapFile, ImageMagickReadsWhatWeWrite) {
-    if (!haveConvert()) GTEST_SKIP() << "ImageMagick convert not installed";
+    if (!testsupport::haveMagick()) GTEST_SKIP() << "ImageMagick convert not installed";
     testsupport::TempDir dir;
     std::vector<Bitmap> pictures;
     std::vector<std::filesystem::path> files;
@@ -520,7 +519,7 @@ TEST(GdiBitmapFile, CorpusGoodFilesLoadAsImageMagickReadsThem) {
         EXPECT_FALSE(pictures[i].empty());
     }
     const int count = static_cast<int>(files.size());
-    if (haveConvert()) {
+    if (testsupport::haveMagick()) {
         testsupport::TempDir dir;
         const auto read = convertRgb(files, dir);
         ASSERT_EQ(read.size(), files.size());

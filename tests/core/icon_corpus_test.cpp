@@ -83,7 +83,7 @@ std::vector<uint8_t> imageMagickRgba(const fs::path& file, int index, const fs::
 
 TEST(IconCorpus, PixelsAgreeWithImageMagick) {
     GS_REQUIRE_CORPUS();
-    if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
+    if (!testsupport::haveMagick()) GTEST_SKIP() << "ImageMagick not installed";
     testsupport::TempDir tmp;
     const struct { fs::path file; int index; } rows[] = {
         {kDotnet / "16x16_one_entry_4bit.ico", 0},     // palette and AND mask

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/byte_writer.h"
+
 namespace testsupport {
 
 // A fresh folder under the system's temporary path, removed when the object goes.
@@ -48,9 +50,9 @@ inline void writeFile(const std::filesystem::path& p, const std::vector<uint8_t>
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Little-endian writers for building fixtures in code.
-inline void put16(std::vector<uint8_t>& v, uint16_t x) { v.push_back(x & 0xFF); v.push_back(x >> 8); }
-inline void put32(std::vector<uint8_t>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF); }
+// Little-endian writers for building fixtures in code: the program's own.
+using gs::put16;
+using gs::put32;
 
 // ImageMagick serves as the independent reader in comparisons; tests skip without it.
 inline bool haveMagick() { return std::system("convert -version > /dev/null 2>&1") == 0; }

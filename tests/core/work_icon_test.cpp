@@ -242,7 +242,7 @@ TEST(WriteWorkIcon, EmptyPicturesWriteNothing) {
 // ImageMagick reads the files back to the picture's pixels, an independent check of
 // the layout (header, colour table, row order, mask).
 TEST(WriteWorkIcon, ImageMagickReadsThePixelsBack) {
-    if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
+    if (!testsupport::haveMagick()) GTEST_SKIP() << "ImageMagick not installed";
     testsupport::TempDir dir;
     // Colours that every depth holds exactly: black, white, red, blue (all in the
     // standard tables), and a transparent pixel at the top right.
