@@ -12,7 +12,7 @@
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_decode.h"
 #include "core/pictures/gif.h"
-#include "pe_builder.h"
+#include "support/pe_builder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/file_io.h"
 #include "core/iconfile/list_thumbnails.h"
 #include "core/iconfile/split.h"
-#include "pe_builder.h"
+#include "support/pe_builder.h"
 
 namespace {
 

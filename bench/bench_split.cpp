@@ -9,7 +9,7 @@
 #include "core/file_io.h"
 #include "core/iconfile/exe_icons.h"
 #include "core/iconfile/split.h"
-#include "pe_builder.h"
+#include "support/pe_builder.h"
 
 namespace {
 

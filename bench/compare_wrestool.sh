@@ -31,14 +31,14 @@ else
     cat > "$tmp/make_library.cpp" <<'CPP'
 #include <cstdio>
 #include <cstdlib>
-#include "pe_builder.h"
+#include "support/pe_builder.h"
 int main(int argc, char** argv) {
     const auto file = pebuilder::buildPe(pebuilder::iconRichLibrary(std::atoi(argv[2])));
     std::FILE* f = std::fopen(argv[1], "wb");
     return f && std::fwrite(file.bytes.data(), 1, file.bytes.size(), f) == file.bytes.size() && std::fclose(f) == 0 ? 0 : 1;
 }
 CPP
-    g++ -O2 -std=c++20 -I"$root/tests/core" -I"$root/src" "$tmp/make_library.cpp" "$root/tests/core/pe_builder.cpp" \
+    g++ -O2 -std=c++20 -I"$root/tests" -I"$root/src" "$tmp/make_library.cpp" "$root/tests/support/pe_builder.cpp" \
         -lz -o "$tmp/make_library"
     lib="$tmp/library.dll"
     "$tmp/make_library" "$lib" "$groups"

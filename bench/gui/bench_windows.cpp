@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/gif_writer.h"
+#include "support/gif_writer.h"
 #include "gui/app/main_window.h"
 #include "gui/capture/select_area.h"
 #include "gui/gifpicker/gif_loader.h"

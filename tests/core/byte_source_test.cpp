@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/byte_source.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/editor/mask.h"
 #include "core/editor/undo_snapshots.h"
 #include "core/gdi/bitmap_file.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace gs {
 namespace {

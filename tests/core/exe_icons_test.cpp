@@ -7,8 +7,8 @@
 
 #include "core/iconfile/exe_icons.h"
 #include "core/iconfile/icon_format.h"
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "core/iconfile/exe_icons.h"
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "core/file_io.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

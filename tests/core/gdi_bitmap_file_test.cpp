@@ -12,7 +12,7 @@
 #include "core/byte_reader.h"
 #include "core/error.h"
 #include "core/gdi/bitmap_file.h"
-#include "core/test_support.h"
+#include "support/test_support.h"
 
 using namespace gs;
 using testsupport::put16;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/limits.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/iconfile/icon_decode.h"
 #include "core/iconfile/icon_format.h"
 #include "core/messages.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

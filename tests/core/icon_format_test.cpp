@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 #include "core/messages.h"
-#include "icon_fixtures.h"
+#include "support/icon_fixtures.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "icon_fixtures.h"
-#include "pe_builder.h"
+#include "support/icon_fixtures.h"
+#include "support/pe_builder.h"
 
 namespace {
 

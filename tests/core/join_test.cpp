@@ -7,8 +7,8 @@
 #include <numeric>
 
 #include "core/iconfile/join.h"
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

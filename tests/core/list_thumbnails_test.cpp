@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/iconfile/list_thumbnails.h"
-#include "icon_fixtures.h"
-#include "test_support.h"
+#include "support/icon_fixtures.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "icon_fixtures.h"
+#include "support/icon_fixtures.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "core/iconfile/icon_format.h"
 #include "core/iconfile/import_export.h"
 #include "core/pictures/png_codec.h"
-#include "icon_fixtures.h"
-#include "test_support.h"
+#include "support/icon_fixtures.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/iconfile/split.h"
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

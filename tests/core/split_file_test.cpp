@@ -6,8 +6,8 @@
 #include "core/error.h"
 #include "core/iconfile/exe_icons.h"
 #include "core/iconfile/split.h"
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

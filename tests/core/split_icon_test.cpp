@@ -5,8 +5,8 @@
 #include "core/error.h"
 #include "core/iconfile/icon_format.h"
 #include "core/iconfile/split.h"
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/test_support.h"
 
 namespace {
 

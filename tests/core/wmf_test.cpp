@@ -9,7 +9,7 @@
 
 #include "core/error.h"
 #include "core/gdi/bitmap_file.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gdi/colors.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

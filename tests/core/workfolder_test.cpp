@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/test_support.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 using gs::ClearWorkFolder;

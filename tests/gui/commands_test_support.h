@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/icon_fixtures.h"
+#include "support/icon_fixtures.h"
 #include "gui/app/main_window.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/iconlist/list_icons.h"

@@ -4,7 +4,7 @@
 
 #include "commands_test_support.h"
 #include "core/gdi/bitmap_file.h"
-#include "core/gif_writer.h"
+#include "support/gif_writer.h"
 #include "gui/gifpicker/gif_loader.h"
 
 namespace commandstest {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/test_support.h"
+#include "support/test_support.h"
 
 namespace guitest {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/icon_fixtures.h"
+#include "support/icon_fixtures.h"
 #include "core/iconfile/split.h"
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/answers.h"

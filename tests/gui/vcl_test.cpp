@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "core/icon_fixtures.h"
+#include "support/icon_fixtures.h"
 #include "core/messages.h"
 #include "gui/vcl/answers.h"
 #include "gui/vcl/color_box.h"

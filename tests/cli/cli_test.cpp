@@ -9,8 +9,9 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/cli_runner.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ using namespace pebuilder;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using testsupport::shellQuote;
 
 std::string readText(const fs::path& p) {
     const auto b = testsupport::readFile(p);
@@ -37,32 +34,19 @@ protected:
 #endif
     }
 
-    struct Result {
-        int status = -1;
-        std::string out, err;
-    };
-    Result run(const std::vector<std::string>& args) {
-        std::string command;
-#ifdef GLYPHSMITH_CLI_PATH
-        command = quote(GLYPHSMITH_CLI_PATH);
-#endif
-        for (const auto& a : args) command += " " + quote(a);
-        command += " >" + quote((dir_ / "stdout").string()) + " 2>" + quote((dir_ / "stderr").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir_ / "stdout"), readText(dir_ / "stderr")};
-    }
+    using Result = testsupport::CliResult;
+    Result run(const std::vector<std::string>& args) { return testsupport::runCli(args, dir_.path()); }
     std::string write(const std::string& name, const Bytes& bytes) {
         testsupport::writeFile(dir_ / name, bytes);
         return (dir_ / name).string();
     }
     // The picture's pixels as ImageMagick reads them, top row first, in `format` (rgb or rgba).
     static std::optional<Bytes> pixels(const fs::path& picture, const std::string& format, const fs::path& scratch) {
-        const std::string command = "convert " + quote(picture.string()) + " -depth 8 " + format + ":" +
-                                    quote(scratch.string()) + " 2>/dev/null";
+        const std::string command = "convert " + shellQuote(picture.string()) + " -depth 8 " + format + ":" +
+                                    shellQuote(scratch.string()) + " 2>/dev/null";
         if (std::system(command.c_str()) != 0) return std::nullopt;
         return testsupport::readFile(scratch);
     }
-    static bool haveImageMagick() { return std::system("convert -version >/dev/null 2>&1") == 0; }
 
     testsupport::TempDir dir_;
 };
@@ -174,7 +158,7 @@ TEST_F(Cli, JoinedFileReadsBackThroughImageMagick) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "3 images written to " + out + "\n");
     if (std::system("identify -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
-    const std::string command = "identify -format '%wx%h ' " + quote(out) + " >" + quote((dir_ / "id").string());
+    const std::string command = "identify -format '%wx%h ' " + shellQuote(out) + " >" + shellQuote((dir_ / "id").string());
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(readText(dir_ / "id"), "16x16 32x32 48x48 ");
 }
@@ -183,7 +167,7 @@ TEST_F(Cli, PngExportIsTransparentWhereTheMaskIsSet) {
     const auto ico = write("small.ico", twoByTwoIcon());
     const fs::path png = dir_ / "small.png";
     ASSERT_EQ(run({"png", ico, png.string()}).status, 0);
-    if (!haveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+    if (!testsupport::haveMagick()) GTEST_SKIP() << "ImageMagick not installed";
     const auto rgba = pixels(png, "rgba", dir_ / "px");
     ASSERT_TRUE(rgba);
     EXPECT_EQ(*rgba, (Bytes{255, 0, 0, 255, 0, 0, 0, 0,           // red, transparent
@@ -195,7 +179,7 @@ TEST_F(Cli, BmpExportDrawsOverTheBackground) {
     const fs::path black = dir_ / "black.bmp", colored = dir_ / "colored.bmp";
     ASSERT_EQ(run({"bmp", ico, black.string()}).status, 0);
     ASSERT_EQ(run({"bmp", ico, colored.string(), "--background", "#336699"}).status, 0);
-    if (!haveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+    if (!testsupport::haveMagick()) GTEST_SKIP() << "ImageMagick not installed";
     EXPECT_EQ(pixels(black, "rgb", dir_ / "px"), (Bytes{255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0}));
     EXPECT_EQ(pixels(colored, "rgb", dir_ / "px"), (Bytes{255, 0, 0, 0x33, 0x66, 0x99, 0, 0, 255, 0, 255, 0}));
 }
@@ -254,14 +238,9 @@ TEST_F(Cli, JoinKeepsItsTargetWhenItCannotDoBetter) {
 TEST_F(Cli, AnOutputThatCannotBeWrittenIsAnError) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const auto ico = write("two.ico", makeIconFile({makeDibImage(16, 16, 4), makeDibImage(32, 32, 8)}));
-    std::string command;
-#ifdef GLYPHSMITH_CLI_PATH
-    command = quote(GLYPHSMITH_CLI_PATH);
-#endif
-    command += " info " + quote(ico) + " >/dev/full 2>" + quote((dir_ / "stderr").string());
-    const int raw = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-    EXPECT_EQ(readText(dir_ / "stderr"), "glyphsmith-cli: cannot write the output: No space left on device\n");
+    const auto r = testsupport::runCli({"info", ico}, dir_.path(), "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "glyphsmith-cli: cannot write the output: No space left on device\n");
 }
 
 TEST_F(Cli, AnInputOverTheLimitIsCalledTooLarge) {

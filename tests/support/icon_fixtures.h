@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace iconfix {
 

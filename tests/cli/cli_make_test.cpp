@@ -11,8 +11,9 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/iconfile/work_icon.h"
 #include "core/pictures/png_codec.h"
-#include "pe_builder.h"
-#include "test_support.h"
+#include "support/pe_builder.h"
+#include "support/cli_runner.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using Rgba = std::array<uint8_t, 4>;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using testsupport::shellQuote;
 
-bool haveTools() {
-    return std::system("convert -version >/dev/null 2>&1") == 0 && std::system("icotool --version >/dev/null 2>&1") == 0;
-}
+bool haveTools() { return testsupport::haveMagick() && std::system("icotool --version >/dev/null 2>&1") == 0; }
 
 // A picture painted by `paint(x, y)` (red, green, blue, alpha).
 template <class Paint>
@@ -50,21 +45,8 @@ protected:
 #endif
         if (!haveTools()) GTEST_SKIP() << "ImageMagick or icoutils not installed";
     }
-    struct Result {
-        int status = -1;
-        std::string out, err;
-    };
-    Result run(const std::vector<std::string>& args) {
-        std::string command;
-#ifdef GLYPHSMITH_CLI_PATH
-        command = quote(GLYPHSMITH_CLI_PATH);
-#endif
-        for (const auto& a : args) command += " " + quote(a);
-        command += " >" + quote(path("stdout")) + " 2>" + quote(path("stderr"));
-        const int raw = std::system(command.c_str());
-        const Bytes out = testsupport::readFile(dir_ / "stdout"), err = testsupport::readFile(dir_ / "stderr");
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {out.begin(), out.end()}, {err.begin(), err.end()}};
-    }
+    using Result = testsupport::CliResult;
+    Result run(const std::vector<std::string>& args) { return testsupport::runCli(args, dir_.path()); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::string png(const std::string& name, const gs::Bitmap& b) {
         testsupport::writeFile(dir_ / name, gs::encodePng(b));
@@ -72,20 +54,20 @@ protected:
     }
     // Width x height of each image of an icon file as ImageMagick reads them, "16x16 32x32 ".
     std::string sizes(const std::string& file) {
-        const Bytes out = testsupport::runCommand("identify -format '%wx%h ' " + quote(file) + " 2>/dev/null");
+        const Bytes out = testsupport::runCommand("identify -format '%wx%h ' " + shellQuote(file) + " 2>/dev/null");
         return {out.begin(), out.end()};
     }
     // Pixel (x, y) of image `index` as ImageMagick reads it.
     std::optional<Rgba> pixel(const std::string& file, int index, int x, int y) {
         const std::string spec = file + "[" + std::to_string(index) + "]";
-        const Bytes out = testsupport::runCommand("convert " + quote(spec) + " -crop 1x1+" + std::to_string(x) + "+" +
+        const Bytes out = testsupport::runCommand("convert " + shellQuote(spec) + " -crop 1x1+" + std::to_string(x) + "+" +
                                                   std::to_string(y) + " -depth 8 rgba:- 2>/dev/null");
         if (out.size() != 4) return std::nullopt;
         return Rgba{out[0], out[1], out[2], out[3]};
     }
     // icotool's listing, one line per image ("--icon --index=1 --width=16 ...").
     std::string icotoolList(const std::string& file) {
-        const Bytes out = testsupport::runCommand("icotool -l " + quote(file) + " 2>&1");
+        const Bytes out = testsupport::runCommand("icotool -l " + shellQuote(file) + " 2>&1");
         return {out.begin(), out.end()};
     }
     // How many images icotool extracts without complaint.
@@ -93,7 +75,7 @@ protected:
         const fs::path out = dir_ / "extracted";
         fs::remove_all(out);
         fs::create_directory(out);
-        if (std::system(("icotool -x -o " + quote(out.string()) + " " + quote(file) + " 2>/dev/null").c_str()) != 0)
+        if (std::system(("icotool -x -o " + shellQuote(out.string()) + " " + shellQuote(file) + " 2>/dev/null").c_str()) != 0)
             return -1;
         return static_cast<int>(std::distance(fs::directory_iterator(out), fs::directory_iterator()));
     }
