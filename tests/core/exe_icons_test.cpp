@@ -272,17 +272,4 @@ TEST(ExeIcons, AtMost1000RowsAreKept) {
     EXPECT_EQ(table.rows.back().id, 1000u);
 }
 
-TEST(ExeIcons, ProcessWideTableIsFilledAnewForEachFile) {
-    testsupport::TempDir dir;
-    PeOptions o;
-    o.icons = {icon(1, makeDibImage(32, 32, 4)), icon(2, makeDibImage(32, 32, 8))};
-    testsupport::writeFile(dir / "app.exe", buildPe(o).bytes);
-    CapturedMessages messages;
-    gs::ScanExeIcons(dir / "app.exe");
-    EXPECT_EQ(gs::exeIconTable().count(), 2);
-    gs::ScanExeIcons(dir / "missing.exe");
-    EXPECT_EQ(gs::exeIconTable().count(), 0);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Can not open file " + (dir / "missing.exe").string()});
-}
-
 }  // namespace

@@ -206,62 +206,20 @@ protected:
     }
 };
 
-TEST_F(IconFormatFiles, AcceptanceTestRangeBoundaries) {
-    std::vector<uint8_t> bytes(10, 0xEE);
-    const auto image = infoHeader(32, 64, 8);
-    bytes.insert(bytes.end(), image.begin(), image.end());
-    const auto path = write("a.ico", bytes);
-    const int64_t size = static_cast<int64_t>(image.size());
-    const struct { int64_t offset, size; bool usable; } rows[] = {
-        {10, size, true},             // exact fit
-        {10, size + 1, false},        // one more
-        {11, size, false},
-        {0xFFFFFFFF, size, false},
-        {10, 0xFFFFFFFF, false},
-        {-1, size, false},
-        {10, -1, false},
-    };
-    MessageCatcher messages;
-    for (const auto& r : rows) EXPECT_EQ(gs::IsIconImageUsable(path, r.offset, r.size), r.usable) << r.offset << "+" << r.size;
-    EXPECT_TRUE(messages.texts.empty());
-
-    const auto missing = dir / "missing.ico";
-    EXPECT_FALSE(gs::IsIconImageUsable(missing, 0, 16));
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Can not open file " + missing.string()});
-}
-
-TEST_F(IconFormatFiles, CopiesOneImageIntoItsOwnFile) {
-    // A cursor: its directory holds hotspots where icons hold planes and depth.
-    const auto first = plainDib(16, 16, 4);
-    const auto second = plainDib(32, 32, 8);
-    const auto source = write("c.cur", makeIconFile({first, second}, 2));
-    const auto target = dir / "out.ico";
-    const int64_t offset = 6 + 32 + static_cast<int64_t>(first.size());
-    auto facts = gs::WriteIconImageFile(source, offset, static_cast<int64_t>(second.size()), target);
-    ASSERT_TRUE(facts);
-    EXPECT_EQ(facts->width, 32);
-    EXPECT_EQ(facts->height, 32);
-    EXPECT_EQ(facts->bitCount, 8);
-    const auto written = readFile(target);
-    ASSERT_EQ(written.size(), 22 + second.size());
+// A cursor: its directory holds hotspots where icons hold planes and depth; the
+// single-image file gets an icon's entry.
+TEST(SingleImageIconFile, ACursorImageGetsAnIconEntry) {
+    const auto image = plainDib(32, 32, 8);
+    gs::WrittenIconImage facts;
+    const auto written = gs::singleImageIconFile(image, &facts);
+    EXPECT_EQ(facts.width, 32);
+    EXPECT_EQ(facts.height, 32);
+    EXPECT_EQ(facts.bitCount, 8);
+    ASSERT_EQ(written.size(), 22 + image.size());
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 14),
               (std::vector<uint8_t>{0, 0, 1, 0, 1, 0, 32, 32, 0, 0, 1, 0, 8, 0}));
-    EXPECT_EQ(std::vector<uint8_t>(written.begin() + 22, written.end()), second);
-
-    // Past the end, an unreadable source, or a tiny image: nothing is written, and
-    // an existing target stays as it was.
-    writeFile(target, {1, 2, 3});
-    const auto len = static_cast<int64_t>(std::filesystem::file_size(source));
-    EXPECT_FALSE(gs::WriteIconImageFile(source, offset, static_cast<int64_t>(second.size()) + 1, target));
-    EXPECT_FALSE(gs::WriteIconImageFile(source, 0xFFFFFFFF, 16, target));
-    EXPECT_FALSE(gs::WriteIconImageFile(source, len - 15, 15, target));
-    EXPECT_FALSE(gs::WriteIconImageFile(dir / "none.cur", 0, 16, target));
-    EXPECT_EQ(readFile(target), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_FALSE(gs::WriteIconImageFile(source, len, 16, dir / "new.ico"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "new.ico"));
-
-    EXPECT_THROW(gs::WriteIconImageFile(source, offset, static_cast<int64_t>(second.size()), dir / "no" / "x.ico"),
-                 gs::Error);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin() + 22, written.end()), image);
+    EXPECT_TRUE(gs::singleImageIconFile(std::vector<uint8_t>(image.begin(), image.begin() + 15)).empty()) << "too small";
 }
 
 TEST_F(IconFormatFiles, LastImageInfoComesFromTheLastImage) {

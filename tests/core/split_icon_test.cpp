@@ -53,11 +53,8 @@ TEST_F(SplitIconFile, EachFileHoldsOneImageBehindAFreshEntry) {
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 22), head);
     EXPECT_EQ(std::vector<uint8_t>(written.begin() + 22, written.end()), image);
 
-    // The same bytes as the single-image copy of the icon file format.
-    const fs::path copy = work_ / "copy.ico";
-    ASSERT_TRUE(gs::WriteIconImageFile(src_ / "one.ico", 6 + 2 * 16 + makeDibImage(8, 8, 8).size(),
-                                       static_cast<int64_t>(image.size()), copy));
-    EXPECT_EQ(testsupport::readFile(copy), written);
+    // The same bytes as the single-image file of the icon file format.
+    EXPECT_EQ(gs::singleImageIconFile(image), written);
 }
 
 TEST_F(SplitIconFile, ImagesOutsideTheFileAreSkipped) {

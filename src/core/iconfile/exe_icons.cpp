@@ -201,11 +201,6 @@ std::optional<PeLayout> layoutOf(ByteSource& r) {
 
 }  // namespace
 
-ExeIconTable& exeIconTable() {
-    static ExeIconTable table;
-    return table;
-}
-
 ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit) {
     ExeIconTable table;
     const auto layout = layoutOf(file);
@@ -227,24 +222,6 @@ ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit) {
 ExeIconTable scanExeIcons(std::span<const uint8_t> file) {
     MemorySource source(file);
     return scanExeIcons(source);
-}
-
-ExeIconTable scanExeIcons(const std::filesystem::path& path) {
-    const auto source = FileSource::open(path);
-    if (!source) {
-        showMessage("Can not open file " + path.string());
-        return {};
-    }
-    ExeIconTable table = scanExeIcons(*source);
-    if (!source->failure().empty()) {
-        showMessage("Can not open file " + path.string() + "\n" + source->failure());
-        return {};
-    }
-    return table;
-}
-
-void ScanExeIcons(const std::filesystem::path& path) {
-    exeIconTable() = scanExeIcons(path);
 }
 
 void relocateByResourceId(ByteSource& file, ExeIconTable& table) {
@@ -273,14 +250,6 @@ void relocateByResourceId(ByteSource& file, ExeIconTable& table) {
 void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table) {
     MemorySource source(file);
     relocateByResourceId(source, table);
-}
-
-void RelocateByResourceId(const std::filesystem::path& path, ExeIconTable& table) {
-    const auto source = FileSource::open(path);
-    if (!source) return;
-    ExeIconTable relocated = table;
-    relocateByResourceId(*source, relocated);
-    if (source->failure().empty()) table = std::move(relocated);
 }
 
 namespace {

@@ -37,18 +37,9 @@ struct ExeIconTable {
     void clear() { rows.clear(); }
 };
 
-// The process-wide table that ScanExeIcons fills anew for each executable.
-ExeIconTable& exeIconTable();
-
 // The walk. Shows "There is no icon in this file!" when no executable header is found.
 ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 ExeIconTable scanExeIcons(std::span<const uint8_t> file);
-// Walks the file at `path`. Shows "Can not open file " + path when it cannot be read
-// (with the reason on a second line when it failed part way); the table is then empty.
-ExeIconTable scanExeIcons(const std::filesystem::path& path);
-
-// Fills the process-wide table for the executable at `path`.
-void ScanExeIcons(const std::filesystem::path& path);
 
 // Looks the rows flagged unusable up again by their own identifier and maps the data
 // address through the section that holds it, as the system's loader maps the file.
@@ -56,7 +47,6 @@ void ScanExeIcons(const std::filesystem::path& path);
 // stay as they were. A file that cannot be read leaves the table unchanged.
 void relocateByResourceId(ByteSource& file, ExeIconTable& table);
 void relocateByResourceId(std::span<const uint8_t> file, ExeIconTable& table);
-void RelocateByResourceId(const std::filesystem::path& path, ExeIconTable& table);
 
 // The image acceptance test on each row (its data must lie wholly inside the file),
 // setting or clearing `unusable`. Only the first kImageHeadBytes of each image are read.

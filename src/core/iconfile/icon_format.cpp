@@ -1,10 +1,6 @@
 #include "core/iconfile/icon_format.h"
 
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
@@ -17,38 +13,6 @@
 namespace gs {
 
 namespace {
-
-// The outcome of reading `size` bytes at `offset` of a file.
-enum class RangeRead { ok, cannotOpen, outside };
-
-// Reads only the wanted bytes, so testing an image inside a large executable does
-// not read the whole file. The range is checked against the file's length in 64 bits.
-RangeRead readFileRange(const std::filesystem::path& path, int64_t offset, int64_t size, std::vector<uint8_t>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return RangeRead::cannotOpen;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return RangeRead::cannotOpen;
-    }
-    const int64_t length = st.st_size;
-    if (offset < 0 || size < 0 || offset > length || size > length - offset ||
-        static_cast<uint64_t>(size) > limits::kMaxInputFileBytes) {
-        ::close(fd);
-        return RangeRead::outside;
-    }
-    out.assign(static_cast<size_t>(size), 0);
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    // A file that shrank or failed while being read: the image is not wholly there.
-    return done == out.size() ? RangeRead::ok : RangeRead::outside;
-}
 
 bool acceptedBitCount(uint16_t bits) {
     switch (bits) {
@@ -152,20 +116,6 @@ bool isIconImageUsable(std::span<const uint8_t> image) {
     return f && isIconImageUsable(*f);
 }
 
-bool IsIconImageUsable(const std::filesystem::path& path, int64_t offset, int64_t size) {
-    std::vector<uint8_t> image;
-    switch (readFileRange(path, offset, size, image)) {
-        case RangeRead::cannotOpen:
-            showMessage("Can not open file " + path.string());
-            return false;
-        case RangeRead::outside:
-            return false;
-        case RangeRead::ok:
-            break;
-    }
-    return isIconImageUsable(image);
-}
-
 std::optional<IconDirEntry> singleImageEntry(const IconImageFacts& facts, uint64_t size) {
     if (size > UINT32_MAX - 22) return std::nullopt;
     IconDirEntry e;
@@ -191,18 +141,6 @@ std::vector<uint8_t> singleImageIconFile(std::span<const uint8_t> image, Written
     out.insert(out.end(), image.begin(), image.end());
     if (facts) *facts = WrittenIconImage{e->width, e->height, e->bitCount};
     return out;
-}
-
-std::optional<WrittenIconImage> WriteIconImageFile(const std::filesystem::path& source, int64_t offset, int64_t size,
-                                                   const std::filesystem::path& target) {
-    std::vector<uint8_t> image;
-    if (readFileRange(source, offset, size, image) != RangeRead::ok) return std::nullopt;
-    WrittenIconImage facts;
-    const auto file = singleImageIconFile(image, &facts);
-    if (file.empty()) return std::nullopt;
-    std::string error;
-    if (!writeFileAtomic(target, file, &error)) throw Error(error);
-    return facts;
 }
 
 std::optional<IconImageInfo> readLastIconImageInfo(std::span<const uint8_t> bytes) {

@@ -80,30 +80,23 @@ std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image);
 constexpr uint64_t colorRowBytes(uint64_t width, uint64_t bits) { return ((width * bits + 31) / 32) * 4; }
 constexpr uint64_t maskRowBytes(uint64_t width) { return ((width + 31) / 32) * 4; }
 
-// The image acceptance test on the image of `size` bytes at `offset` in `path`: a DIB
-// of an accepted bit count (0, 1, 4, 8, 16, 24, 32), biWidth <= 256 and
-// biHeight <= 512; or PNG data with a sound IHDR of at most 256 x 256. A negative
-// offset or size, or an image not wholly inside the file, is refused. Shows
-// "Can not open file " + path when the file cannot be opened.
-bool IsIconImageUsable(const std::filesystem::path& path, int64_t offset, int64_t size);
-bool isIconImageUsable(std::span<const uint8_t> image);  // the same test on bytes in memory
-bool isIconImageUsable(const IconImageFacts& facts);     // the same test on what readImageFacts gave
+// The image acceptance test: a DIB of an accepted bit count (0, 1, 4, 8, 16, 24, 32),
+// biWidth <= 256 and biHeight <= 512; or PNG data with a sound IHDR of at most
+// 256 x 256.
+bool isIconImageUsable(std::span<const uint8_t> image);
+bool isIconImageUsable(const IconImageFacts& facts);  // the same test on what readImageFacts gave
 
-// Copies the image of `size` bytes at `offset` in `source` into a single-image icon
-// file at `target`. On success reports the width and height bytes of the new entry
-// and the bit count. std::nullopt, and nothing written, when the source cannot be
-// opened, the image does not lie wholly inside it or has fewer than 16 bytes. The
-// target is replaced atomically; when it cannot be written, gs::Error says why.
+// What the entry of a single-image icon file says of its image: the width and height
+// bytes and the bit count.
 struct WrittenIconImage {
     uint8_t width = 0;
     uint8_t height = 0;
     uint16_t bitCount = 0;
 };
-std::optional<WrittenIconImage> WriteIconImageFile(const std::filesystem::path& source, int64_t offset,
-                                                   int64_t size, const std::filesystem::path& target);
-// The bytes of that single-image file, built from the image bytes alone; empty for an
-// image of fewer than 16 bytes or PNG data with a broken IHDR. PNG data gets an entry
-// of its IHDR facts (planes 1).
+// The bytes of a single-image icon file holding `image` (the bytes of one stored
+// image); empty for an image of fewer than 16 bytes or PNG data with a broken IHDR.
+// A cursor's image gets an icon's entry; PNG data gets an entry of its IHDR facts
+// (planes 1).
 std::vector<uint8_t> singleImageIconFile(std::span<const uint8_t> image, WrittenIconImage* facts = nullptr);
 // The directory entry of that file for an image of `size` bytes with these facts;
 // std::nullopt when the image is too large for the format.
