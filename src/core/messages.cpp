@@ -12,7 +12,7 @@ MessageHandler& handler() {
 }
 }  // namespace
 
-void showMessage(const std::string& text) {
+void tellUser(const std::string& text) {
     if (handler()) {
         handler()(text);
     } else {

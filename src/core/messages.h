@@ -9,7 +9,7 @@ namespace gs {
 using MessageHandler = std::function<void(const std::string&)>;
 
 // Shows `text` through the installed handler (standard error when there is none).
-void showMessage(const std::string& text);
+void tellUser(const std::string& text);
 // Installs a handler and returns the one it replaces.
 MessageHandler setMessageHandler(MessageHandler handler);
 

@@ -111,7 +111,7 @@ TEST(MessageBoxes, UnansweredQuestionFailsLoudly) {
 
 TEST(MessageBoxes, PlainAndCoreMessagesAreNotedWithoutAnAnswer) {
     vcl::ShowMessage("Please load or capture an image firstly.");
-    gs::showMessage("Can not open file /nowhere.ico");
+    gs::tellUser("Can not open file /nowhere.ico");
     EXPECT_EQ(vt::shownMessages(),
               (std::vector<std::string>{"Please load or capture an image firstly.", "Can not open file /nowhere.ico"}));
 }

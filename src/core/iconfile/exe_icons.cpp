@@ -206,7 +206,7 @@ ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit) {
     const auto layout = layoutOf(file);
     if (!layout) {
         // A file that could not be read says so itself (see ByteSource::failure).
-        if (file.failure().empty()) showMessage("There is no icon in this file!");
+        if (file.failure().empty()) tellUser("There is no icon in this file!");
         return table;
     }
     walkIconResources(file, *layout, [&](const IconResource& res) {

@@ -4,7 +4,6 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/limits.h"
 #include "core/messages.h"
@@ -167,7 +166,7 @@ std::optional<IconImageInfo> readLastIconImageInfo(std::span<const uint8_t> byte
 std::optional<IconImageInfo> readLastIconImageInfo(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
     if (!bytes) {
-        showMessage("Can not open file " + path.string());
+        tellUser("Can not open file " + path.string());
         return std::nullopt;
     }
     return readLastIconImageInfo(*bytes);

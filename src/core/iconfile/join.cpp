@@ -31,12 +31,12 @@ void appendIconFileImages(std::span<const uint8_t> file, std::vector<JoinImage>&
 // Checks the limits, then writes; every failure is told and leaves the target alone.
 bool writeJoined(const std::filesystem::path& target, std::span<const JoinImage> images, size_t* imageCount) {
     if (const auto problem = joinLimitProblem(images)) {
-        showMessage("Can not write " + target.string() + ": " + *problem);
+        tellUser("Can not write " + target.string() + ": " + *problem);
         return false;
     }
     std::string reason;
     if (!writeFileAtomic(target, buildJoinedIconFile(images), nullptr, &reason)) {
-        showMessage("Can not open " + target.string() + "!\n" + reason);
+        tellUser("Can not open " + target.string() + "!\n" + reason);
         return false;
     }
     if (imageCount) *imageCount = images.size();
@@ -118,7 +118,7 @@ bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std:
         std::string note;
         auto bytes = readFileBytes(source, &note);
         if (!bytes) {
-            showMessage("Can not open " + source.string() + "!" + (note.empty() ? "" : "\n" + note));
+            tellUser("Can not open " + source.string() + "!" + (note.empty() ? "" : "\n" + note));
             return false;
         }
         files.push_back(std::move(*bytes));
@@ -127,7 +127,7 @@ bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std:
     for (const auto& file : files) appendIconFileImages(file, images);
     if (images.empty()) {
         // Nothing to join: an icon file without images would only destroy the target.
-        showMessage(sources.size() == 1 ? "No icon exists in this file!" : "No icon exists in these files!");
+        tellUser(sources.size() == 1 ? "No icon exists in this file!" : "No icon exists in these files!");
         return false;
     }
     return writeJoined(target, images, imageCount);
@@ -141,11 +141,11 @@ bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem
     std::string note;
     auto bytes = readFileBytes(target, &note);
     if (!bytes) {
-        showMessage("Can not open " + target.string() + "!" + (note.empty() ? "" : "\n" + note));
+        tellUser("Can not open " + target.string() + "!" + (note.empty() ? "" : "\n" + note));
         return false;
     }
     if (!splitsAsIconFile(target, *bytes)) {
-        showMessage(target.string() + " is not an icon file; it is left as it was.");
+        tellUser(target.string() + " is not an icon file; it is left as it was.");
         return false;
     }
     SplitSource existing{std::move(*bytes), {}, true};
@@ -155,14 +155,14 @@ bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem
     std::vector<JoinImage> images;
     takeAsSingles(*inserted, images, nullptr);
     if (images.empty()) {
-        showMessage("No icon can be read from " + iconFile.string() + "; " + target.string() +
+        tellUser("No icon can be read from " + iconFile.string() + "; " + target.string() +
                     " is left as it was.");
         return false;
     }
     std::vector<size_t> dropped;
     takeAsSingles(existing, images, &dropped);
     if (const auto problem = joinLimitProblem(images)) {
-        showMessage("Can not write " + target.string() + ": " + *problem);
+        tellUser("Can not write " + target.string() + ": " + *problem);
         return false;
     }
     if (!dropped.empty()) {
@@ -171,7 +171,7 @@ bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem
             (dropped.size() == 1 ? " image" : " images") + " that cannot be read (" + positionList(dropped) +
             ", counted from 0); inserting the icon would leave " + (dropped.size() == 1 ? "it" : "them") + " out.";
         if (!confirm) {
-            showMessage(statement + " Nothing was written.");
+            tellUser(statement + " Nothing was written.");
             return false;
         }
         if (!confirm(statement)) return false;

@@ -114,7 +114,7 @@ std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, Im
     auto bytes = readFileBytes(path, &note);
     if (!bytes) {
         const std::string text = cannotOpenText(path);
-        showMessage(note.empty() ? text : text + "\n" + note);
+        tellUser(note.empty() ? text : text + "\n" + note);
         return std::nullopt;
     }
     SplitSource source;
@@ -133,7 +133,7 @@ std::unique_ptr<SplitFile> SplitFile::open(const std::filesystem::path& path, Im
     std::string note;
     auto source = FileSource::open(path, &note);
     if (!source) {
-        showMessage(note.empty() ? cannotOpenText(path) : cannotOpenText(path) + "\n" + note);
+        tellUser(note.empty() ? cannotOpenText(path) : cannotOpenText(path) + "\n" + note);
         return nullptr;
     }
     std::unique_ptr<SplitFile> file(new SplitFile(path, std::move(source)));

@@ -24,7 +24,7 @@ int MessageBox(QWidget* owner, const std::string& text, const std::string& capti
 // The application's standard error box: the error's text with an error icon and OK.
 void showException(const std::string& text);
 
-// Routes the core's messages (gs::showMessage) to ShowMessage.
+// Routes the core's messages (gs::tellUser) to ShowMessage.
 void installMessageHandler();
 
 }  // namespace vcl
