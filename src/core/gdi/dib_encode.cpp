@@ -187,17 +187,6 @@ void appendInfoHeader(std::vector<uint8_t>& out, const BitmapInfoHeader& h) {
     put32(out, h.biClrImportant);
 }
 
-int depthOfPixelFormat(PixelFormat pf) {
-    switch (pf) {
-        case PixelFormat::pf1bit: return 1;
-        case PixelFormat::pf4bit: return 4;
-        case PixelFormat::pf8bit: return 8;
-        case PixelFormat::pf16bit: return 16;
-        case PixelFormat::pf32bit: return 32;
-        default: return 24;  // pf24bit, pfDevice, pf15bit, pfCustom
-    }
-}
-
 bool isAllowedDepth(int depth) {
     return depth == 0 || depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }

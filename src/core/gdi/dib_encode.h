@@ -29,9 +29,6 @@ inline constexpr uint32_t kBiRgb = 0;
 inline constexpr uint32_t kBiBitfields = 3;
 void appendInfoHeader(std::vector<uint8_t>& out, const BitmapInfoHeader& h);
 
-// The depth a colour picture is written at: pf1bit 1, pf4bit 4, pf8bit 8, pf16bit 16,
-// pf24bit 24, pf32bit 32; pfDevice, pf15bit and pfCustom 24.
-int depthOfPixelFormat(PixelFormat pf);
 // 0 (the bitmap's own depth), 1, 4, 8, 16, 24 or 32.
 bool isAllowedDepth(int depth);
 

@@ -114,7 +114,7 @@ bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesyste
         return false;
     }
     const std::vector<uint8_t> bytes =
-        workIconBytes(color, workIconTransparency(color, mask), depthOfPixelFormat(color.pixelFormat()));
+        workIconBytes(color, workIconTransparency(color, mask), bitCountOf(color.pixelFormat()));
     if (bytes.empty()) {
         if (error) *error = "The icon can not be written to " + path.string();
         return false;
