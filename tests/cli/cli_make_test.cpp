@@ -59,8 +59,8 @@ protected:
     }
     // Pixel (x, y) of image `index` as ImageMagick reads it.
     std::optional<Rgba> pixel(const std::string& file, int index, int x, int y) {
-        const std::string spec = file + "[" + std::to_string(index) + "]";
-        const Bytes out = testsupport::runCommand("convert " + shellQuote(spec) + " -crop 1x1+" + std::to_string(x) + "+" +
+        const std::string image = file + "[" + std::to_string(index) + "]";
+        const Bytes out = testsupport::runCommand("convert " + shellQuote(image) + " -crop 1x1+" + std::to_string(x) + "+" +
                                                   std::to_string(y) + " -depth 8 rgba:- 2>/dev/null");
         if (out.size() != 4) return std::nullopt;
         return Rgba{out[0], out[1], out[2], out[3]};
