@@ -62,18 +62,20 @@ bool mayHoldIcons(std::span<const uint8_t> head) {
 
 std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path) {
     if (!mayHoldIcons(fileHead(path, kIconFileHeaderSize))) return std::nullopt;
-    const auto source = readSplitSource(path);
+    // Only the directories and the first bytes of each image are read to choose; then
+    // only the chosen image's data.
+    const auto source = SplitFile::open(path, ImageLimit::All);
     if (!source) return std::nullopt;
+    const auto side = [](uint8_t stored) { return stored == 0 ? 256 : int{stored}; };
     std::vector<Candidate> candidates;
-    for (size_t i = 0; i < source->images.size(); ++i)
-        if (const auto facts = readImageFacts(source->images[i].data))
-            if (facts->width > 0 && facts->height > 0)
-                candidates.push_back({i, int64_t{facts->width} * facts->height, facts->bitCount});
+    for (size_t i = 0; i < source->images().size(); ++i)
+        if (const auto& entry = source->images()[i].entry)
+            candidates.push_back({i, int64_t{side(entry->width)} * side(entry->height), entry->bitCount});
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.pixels != b.pixels ? a.pixels > b.pixels : a.bitCount > b.bitCount;
     });
     for (const Candidate& c : candidates) {
-        const auto icon = decodeIconImage(source->images[c.index].data);
+        const auto icon = decodeIconImage(source->data(source->images()[c.index]));
         if (!icon || !icon->valid()) continue;
         Bitmap picture = iconToRgba(*icon, 32);
         if (picture.empty()) continue;

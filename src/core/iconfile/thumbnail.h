@@ -20,7 +20,9 @@ bool mayHoldIcons(std::span<const uint8_t> head);
 // the first) as a 32-bit picture with straight alpha: transparent where its mask is
 // set, its own alpha where it has some, opaque elsewhere. An image that does not
 // decode gives way to the next. std::nullopt when the file holds no usable image; a
-// file that does not begin like an icon source is not read beyond its first bytes.
+// file that does not begin like an icon source is not read beyond its first bytes. Only
+// the directories, the first bytes of each image and the chosen image are read; gs::Error
+// when the file shrinks meanwhile.
 std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path);
 
 // `picture` (32-bit, straight alpha) scaled so that its larger side is `side`, the
