@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_io.h"
 #include "core/limits.h"
 
 namespace gs {
@@ -39,9 +40,7 @@ std::unique_ptr<FileSource> FileSource::open(const std::filesystem::path& path, 
         return nullptr;
     }
     if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes) {
-        if (note)
-            *note = "The file is too large: the program reads files of up to " +
-                    std::to_string(limits::kMaxInputFileBytes >> 30) + " GiB.";
+        if (note) *note = tooLargeInputNote();
         ::close(fd);
         return nullptr;
     }

@@ -216,6 +216,11 @@ mode_t currentUmask() {
 
 }  // namespace
 
+std::string tooLargeInputNote() {
+    return "The file is too large: the program reads files of up to " +
+           std::to_string(limits::kMaxInputFileBytes >> 30) + " GiB.";
+}
+
 std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* note) {
     setText(note, "");
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -223,8 +228,7 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& p
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes) {
-        setText(note, "The file is too large: the program reads files of up to " +
-                          std::to_string(limits::kMaxInputFileBytes >> 30) + " GiB.");
+        setText(note, tooLargeInputNote());
         return std::nullopt;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));

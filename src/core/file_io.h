@@ -13,6 +13,9 @@
 
 namespace gs {
 
+// The sentence that says a file is over the size of the inputs we accept.
+std::string tooLargeInputNote();
+
 // The whole file, or std::nullopt when it cannot be opened or read (or is larger
 // than the inputs we accept). Opens for reading only. When the file is refused for
 // its size, `note` (when given) receives a sentence that says so; otherwise it is
