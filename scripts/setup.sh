@@ -17,9 +17,10 @@ packages=(
   cmake g++ make pkg-config git ca-certificates
   qt6-base-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
-  libwmf-dev libexpat1-dev libfreetype-dev libx11-dev   # libwmf's pkg-config file links all three
-  # running: libwmf's fonts (without them no metafile draws), fonts for the windows' text
-  fonts-urw-base35 fontconfig fonts-dejavu-core
+  libwmf-dev libfreetype-dev   # libwmf's headers include freetype's
+  # running: libwmf, loaded when the first metafile is drawn, and its fonts (without
+  # them no metafile draws); fonts for the windows' text
+  libwmf-0.2-7 fonts-urw-base35 fontconfig fonts-dejavu-core
   # tests: GoogleTest, Google Benchmark, the window tests under Xvfb, the tools they compare with
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick icoutils

@@ -261,7 +261,7 @@ TEST(Metafile, MissingFontsAreNamedNotTakenForADamagedFile) {
                 if (call == 1) gs::renderMetafile(wmf);
                 if (call == 2) gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
                 ADD_FAILURE() << "no message";
-            } catch (const gs::MetafileFontsMissing& e) {
+            } catch (const gs::MetafileDrawingUnavailable& e) {
                 EXPECT_EQ(std::string(e.what()), expected);
             }
         }

@@ -63,7 +63,7 @@ std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes, std::string*
     }
     if (looksLikeEnhancedMetafile(bytes)) return fail("an enhanced metafile (EMF) is not read");
     if (inspectMetafile(bytes)) {
-        if (auto b = renderMetafile(bytes)) return b;  // MetafileFontsMissing goes to the caller
+        if (auto b = renderMetafile(bytes)) return b;  // MetafileDrawingUnavailable goes to the caller
         return fail("the metafile cannot be drawn");
     }
     return fail("not a picture that is read (BMP, JPEG, PNG, GIF or WMF)");
@@ -85,7 +85,7 @@ std::optional<Bitmap> readPictureFile(const std::filesystem::path& path, std::st
             return std::nullopt;
         }
         return picture;
-    } catch (const MetafileFontsMissing& e) {
+    } catch (const MetafileDrawingUnavailable& e) {
         *why = e.what();
         return std::nullopt;
     }

@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <libwmf/api.h>
-#include <libwmf/font.h>
-#include <libwmf/gd.h>
-
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
 #include "core/error.h"
@@ -21,6 +17,7 @@
 #include "core/limits.h"
 #include "core/pictures/isolated.h"
 #include "core/pictures/png_codec.h"
+#include "core/pictures/wmf_library.h"
 
 namespace gs {
 
@@ -245,29 +242,29 @@ wmfFontmapData* fontmapData(wmfAPI* api) {
 // One libwmf reader drawing through its gd layer into memory.
 class WmfSession {
 public:
-    WmfSession(std::vector<uint8_t>& bytes, Trouble& trouble) : trouble_(trouble) {
+    WmfSession(const WmfLibrary& wmf, std::vector<uint8_t>& bytes, Trouble& trouble) : wmf_(wmf), trouble_(trouble) {
         wmfAPI_Options options;
         std::memset(&options, 0, sizeof options);
-        options.function = wmf_gd_function;
+        options.function = wmf.gd_function;
         options.context = &trouble;
         options.malloc = budgetMalloc;
         options.realloc = budgetRealloc;
         options.free = budgetFree;
         const unsigned long flags =
             WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-        if (wmf_api_create(&api_, flags, &options) != wmf_E_None) {
-            if (api_) wmf_api_destroy(api_);
+        if (wmf.api_create(&api_, flags, &options) != wmf_E_None) {
+            if (api_) wmf.api_destroy(api_);
             api_ = nullptr;
             return;
         }
         // libwmf finds a font for every metafile, text or not, and gives up on the
         // metafile when it finds none: mapFont tells that apart from a damaged file.
         api_->user_data = this;
-        wmf_ipa_font_map_set(api_, mapFont);
+        wmf.ipa_font_map_set(api_, mapFont);
         const char* fontDir = std::getenv(kFontDirVariable);
         if (wmfFontmapData* fd = fontmapData(api_); fd && fd->fontdirs && fontDir && *fontDir) {
             fd->fontdirs[0] = nullptr;
-            wmf_ipa_font_dir(api_, const_cast<char*>(fontDir));
+            wmf.ipa_font_dir(api_, const_cast<char*>(fontDir));
         }
         // The picture comes back as PNG data through a sink: a gd image handed out
         // directly (wmf_gd_image) could never be freed.
@@ -277,20 +274,20 @@ public:
         dd->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
         dd->sink.context = &png_;
         dd->sink.function = collect;
-        if (wmf_mem_open(api_, bytes.data(), static_cast<long>(bytes.size())) != wmf_E_None) return;
+        if (wmf.mem_open(api_, bytes.data(), static_cast<long>(bytes.size())) != wmf_E_None) return;
         open_ = true;
     }
     ~WmfSession() {
         if (!api_) return;
-        if (open_) wmf_mem_close(api_);
-        wmf_api_destroy(api_);
+        if (open_) wmf_.mem_close(api_);
+        wmf_.api_destroy(api_);
     }
     WmfSession(const WmfSession&) = delete;
     WmfSession& operator=(const WmfSession&) = delete;
 
-    bool scan(wmfD_Rect& box) { return open_ && wmf_scan(api_, 0, &box) == wmf_E_None && sound(); }
+    bool scan(wmfD_Rect& box) { return open_ && wmf_.scan(api_, 0, &box) == wmf_E_None && sound(); }
     bool displaySize(unsigned& w, unsigned& h) {
-        return wmf_display_size(api_, &w, &h, kScreenPixelsPerInch, kScreenPixelsPerInch) == wmf_E_None;
+        return wmf_.display_size(api_, &w, &h, kScreenPixelsPerInch, kScreenPixelsPerInch) == wmf_E_None;
     }
     // Plays the scanned metafile so that `box` fills a picture of w x h; its PNG data,
     // or empty.
@@ -300,7 +297,7 @@ public:
         dd->width = static_cast<unsigned>(w);
         dd->height = static_cast<unsigned>(h);
         png_.clear();
-        if (wmf_play(api_, 0, &box) != wmf_E_None || !sound()) png_.clear();
+        if (wmf_.play(api_, 0, &box) != wmf_E_None || !sound()) png_.clear();
         return png_;
     }
 
@@ -310,9 +307,10 @@ private:
     bool sound() const { return !trouble_.outOfMemory && !trouble_.fontsMissing; }
 
     static void mapFont(wmfAPI* api, wmfFont* font) {
-        wmf_ipa_font_map(api, font);
+        auto* session = static_cast<WmfSession*>(api->user_data);
+        session->wmf_.ipa_font_map(api, font);
         if (!font || WMF_FONT_FTFACE(font)) return;
-        Trouble& t = static_cast<WmfSession*>(api->user_data)->trouble_;
+        Trouble& t = session->trouble_;
         t.fontsMissing = true;
         t.fontFolders.clear();
         // Debian's libwmf names "/non-existent" as ghostscript's font folder.
@@ -330,6 +328,7 @@ private:
         return length;
     }
 
+    const WmfLibrary& wmf_;
     Trouble& trouble_;
     wmfAPI* api_ = nullptr;
     bool open_ = false;
@@ -355,7 +354,7 @@ struct Prepared {
     int height = 0;
 };
 
-std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input, Trouble& trouble) {
+std::unique_ptr<Prepared> prepare(const WmfLibrary& wmf, std::span<const uint8_t> input, Trouble& trouble) {
     if (looksLikeEnhancedMetafile(input)) return nullptr;
     const auto walk = walkMetafile(input);
     if (!walk) return nullptr;
@@ -381,13 +380,13 @@ std::unique_ptr<Prepared> prepare(std::span<const uint8_t> input, Trouble& troub
     bool frameKnown = false;
     if (haveFrame) {
         auto probe = probeCopy(input, *walk, l, t, r, b);
-        WmfSession s(probe, trouble);
+        WmfSession s(wmf, probe, trouble);
         frameKnown = s.scan(frame) && usableBox(frame);
     }
 
     auto p = std::make_unique<Prepared>();
     p->bytes = soundCopy(input, *walk);
-    p->session = std::make_unique<WmfSession>(p->bytes, trouble);
+    p->session = std::make_unique<WmfSession>(wmf, p->bytes, trouble);
     wmfD_Rect content{};
     if (!p->session->scan(content)) return nullptr;
     p->box = frameKnown ? frame : content;
@@ -425,14 +424,18 @@ struct Drawn {
 };
 
 // Checks the metafile here, then sizes (and draws) it through libwmf in a child
-// process: 8 bytes of width and height, then the PNG data. Throws
-// MetafileFontsMissing when libwmf found no font.
+// process: 8 bytes of width and height, then the PNG data. libwmf is loaded here,
+// before the child is forked. Throws MetafileDrawingUnavailable when libwmf cannot be
+// loaded or found no font.
 std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int seconds) {
     if (looksLikeEnhancedMetafile(bytes) || !walkMetafile(bytes)) return std::nullopt;
+    std::string why;
+    const WmfLibrary* wmf = wmfLibrary(&why);
+    if (!wmf) throw MetafileDrawingUnavailable(missingLibraryMessage(why));
     auto report = runIsolated(
         [&]() -> ChildReport {
             Trouble trouble;  // outlives the sessions, whose memory it counts
-            auto p = prepare(bytes, trouble);
+            auto p = prepare(*wmf, bytes, trouble);
             std::vector<uint8_t> r(8);
             if (p && draw) {
                 const auto& png = p->session->play(p->box, p->width, p->height);
@@ -448,7 +451,7 @@ std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int
         },
         seconds, kChildMemoryBytes);
     if (report && report->code == kChildFontsMissing)
-        throw MetafileFontsMissing(missingFontsMessage(std::string(report->bytes.begin(), report->bytes.end())));
+        throw MetafileDrawingUnavailable(missingFontsMessage(std::string(report->bytes.begin(), report->bytes.end())));
     if (!report || report->code != kChildDone || report->bytes.size() < 8) return std::nullopt;
     ByteReader r(report->bytes);
     Drawn d;
@@ -460,6 +463,11 @@ std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int
 }
 
 }  // namespace
+
+std::string missingLibraryMessage(const std::string& reason) {
+    return "Metafiles can not be drawn: " + std::string(kWmfLibraryName) + " can not be loaded (" + reason +
+           "). Install the package libwmf-0.2-7.";
+}
 
 std::string missingFontsMessage(const std::string& folders) {
     return "Metafiles can not be drawn: the fonts of libwmf are missing" +

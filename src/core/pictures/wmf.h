@@ -17,15 +17,18 @@
 
 namespace gs {
 
-// libwmf draws no metafile without its fonts (Debian's fonts-urw-base35): not the
-// metafile's fault but the machine's, so it is told apart from a damaged file and
-// the message names what is missing. The folder libwmf takes its fonts from can be
-// replaced with the environment variable GLYPHSMITH_WMF_FONTDIR.
-class MetafileFontsMissing : public Error {
+// No metafile is drawn without libwmf, which is loaded when the first one is, nor
+// without its fonts (Debian's fonts-urw-base35): not the metafile's fault but the
+// machine's, so it is told apart from a damaged file and the message names what is
+// missing. The folder libwmf takes its fonts from can be replaced with the
+// environment variable GLYPHSMITH_WMF_FONTDIR.
+class MetafileDrawingUnavailable : public Error {
 public:
     using Error::Error;
 };
-// The text of MetafileFontsMissing; `folders` are those libwmf looked in.
+// The texts of MetafileDrawingUnavailable: libwmf could not be loaded for `reason`,
+// or found no fonts in `folders`.
+std::string missingLibraryMessage(const std::string& reason);
 std::string missingFontsMessage(const std::string& folders);
 
 // What the headers of a sound metafile tell.
@@ -47,7 +50,7 @@ bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes);
 // The window the metafile sets up before it draws (else its placeable bounds) is the
 // frame that fills the picture; drawing outside it is cut off. std::nullopt when
 // the metafile is not sound, has no size, or is larger than the limits of limits.h.
-// Throws MetafileFontsMissing when libwmf has no fonts.
+// Throws MetafileDrawingUnavailable when libwmf or its fonts are missing.
 struct PictureSize {
     int width = 0;
     int height = 0;
@@ -58,14 +61,14 @@ std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes);
 // when the data is not a sound metafile or cannot be drawn. libwmf works in a child
 // process, so a metafile that makes it crash, draw for longer than `seconds` or ask
 // for more memory than limits::kMaxMetafileDrawBytes is refused like a damaged one.
-// Throws MetafileFontsMissing when libwmf has no fonts.
+// Throws MetafileDrawingUnavailable when libwmf or its fonts are missing.
 std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes,
                                      int seconds = limits::kMaxMetafileDrawSeconds);
 
 // Reads the metafile at `metafilePath` and writes its picture as a bitmap file at
 // `bitmapPath` (replaced atomically). Throws gs::Error when the metafile cannot be
-// read or drawn, or the bitmap cannot be written (MetafileFontsMissing when libwmf
-// has no fonts); nothing is written then.
+// read or drawn, or the bitmap cannot be written (MetafileDrawingUnavailable when libwmf
+// or its fonts are missing); nothing is written then.
 void MetafileToBitmap(const std::filesystem::path& metafilePath, const std::filesystem::path& bitmapPath);
 
 }  // namespace gs

@@ -107,7 +107,7 @@ void TGlyphsmith::suiButton1Click() {
             (*reader)(CurrentFile, workBitmap);
             CurrentFile = workBitmap;
             Ext = ".bmp";
-        } catch (const gs::MetafileFontsMissing& e) {  // not the picture's fault: say what is missing
+        } catch (const gs::MetafileDrawingUnavailable& e) {  // not the picture's fault: say what is missing
             vcl::showException(e.what());
         } catch (...) {
         }
