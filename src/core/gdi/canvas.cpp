@@ -292,6 +292,27 @@ void Canvas::Draw(int x, int y, const Bitmap& src) {
 
 namespace {
 
+// One row of pixels of `Step` bytes (blue, green, red and, with 4, alpha) filtered
+// along the axis plan into four sums a pixel; alpha sums 0 for 3-byte pixels.
+template <int Step>
+void filterPixels(const uint8_t* line, const AxisPlan& ax, int outW, uint32_t* h) {
+    for (int d = 0; d < outW; ++d, h += 4) {
+        uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+        for (uint32_t i = ax.first[d]; i < ax.first[d + 1]; ++i) {
+            const uint8_t* p = line + Step * static_cast<size_t>(ax.taps[i].src);
+            const uint32_t wgt = ax.taps[i].weight;
+            c0 += p[0] * wgt;
+            c1 += p[1] * wgt;
+            c2 += p[2] * wgt;
+            if constexpr (Step == 4) c3 += p[3] * wgt;
+        }
+        h[0] = c0;
+        h[1] = c1;
+        h[2] = c2;
+        h[3] = c3;
+    }
+}
+
 }  // namespace
 
 void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode) {
@@ -313,8 +334,11 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
     // Row by row of the destination: each source row it takes is filtered horizontally
     // (the last one is kept, as the next destination row often starts with it), then
     // weighted into the row's sums.
-    const bool from32 = s->bitsPerPixel() == 32;  // other sources are read with alpha 0
-    std::vector<RgbQuad> quads(from32 ? 0 : static_cast<size_t>(s->width()));
+    // 32- and 24-bit rows are read in place; other sources are widened to quads first.
+    // Sources without alpha are read with alpha 0.
+    const int srcBits = s->bitsPerPixel();
+    const int step = srcBits == 24 ? 3 : 4;
+    std::vector<RgbQuad> quads(srcBits == 32 || srcBits == 24 ? 0 : static_cast<size_t>(s->width()));
     std::vector<uint32_t> hrow(static_cast<size_t>(outW) * 4);
     std::vector<uint64_t> acc(static_cast<size_t>(outW) * 4);
     int cachedRow = -1;
@@ -322,27 +346,15 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
         if (t == cachedRow) return;
         cachedRow = t;
         const uint8_t* line = s->scanLine(t);
-        if (!from32) {
+        if (!quads.empty()) {
             s->rowQuads(t, quads.data());
             for (RgbQuad& q : quads) q.reserved = 0;
             line = reinterpret_cast<const uint8_t*>(quads.data());
         }
-        uint32_t* h = hrow.data();
-        for (int d = 0; d < outW; ++d, h += 4) {
-            uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-            for (uint32_t i = ax.first[d]; i < ax.first[d + 1]; ++i) {
-                const uint8_t* p = line + 4 * static_cast<size_t>(ax.taps[i].src);
-                const uint32_t wgt = ax.taps[i].weight;
-                c0 += p[0] * wgt;
-                c1 += p[1] * wgt;
-                c2 += p[2] * wgt;
-                c3 += p[3] * wgt;
-            }
-            h[0] = c0;
-            h[1] = c1;
-            h[2] = c2;
-            h[3] = c3;
-        }
+        if (step == 3)
+            filterPixels<3>(line, ax, outW, hrow.data());
+        else
+            filterPixels<4>(line, ax, outW, hrow.data());
     };
     const uint64_t total = uint64_t{ax.total} * ay.total;
     const bool to32 = bmp_.bitsPerPixel() == 32;
