@@ -200,9 +200,9 @@ TEST(IconImage, DecodesDibsOfEveryDepth) {
 
 TEST(IconImage, RefusesBrokenDibs) {
     const auto good = makeDib(dib(2, 2, 24, {}, {1, 2, 3, 4}, {}));
-    auto withField = [&](size_t offset, uint32_t value) {
+    auto withField = [&](size_t offset, uint32_t value, int size = 4) {
         auto b = good;
-        for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        for (int i = 0; i < size; ++i) b[offset + i] = static_cast<uint8_t>(value >> (8 * i));
         return b;
     };
     const struct { const char* name; std::vector<uint8_t> bytes; } rows[] = {
@@ -214,6 +214,11 @@ TEST(IconImage, RefusesBrokenDibs) {
         {"biHeight1", withField(8, 1)},
         {"topDown", withField(8, static_cast<uint32_t>(-4))},
         {"huge", withField(4, 65535)},
+        // The header rules of bitmap files hold for icon images too.
+        {"planes2", withField(12, 2, 2)},
+        {"bits2", withField(14, 2, 2)},
+        {"rle8At24Bits", withField(16, 1)},
+        {"biSize66", withField(0, 66)},
     };
     for (const auto& r : rows) EXPECT_FALSE(gs::decodeIconImage(r.bytes)) << r.name;
 }

@@ -1,8 +1,6 @@
 // Reading and writing bitmap files and in-memory DIBs.
 //
-// Accepted: the 12-byte core header (3-byte colour table entries), the OS/2 2.x
-// headers of 16 to 64 bytes (uncompressed and RLE only), the 40-byte header and the
-// 52/56/108/124-byte headers that carry their bit masks inside.
+// Accepted: the headers readDibHeader accepts (dib_header.h).
 // Forgiving where it is safe: a colour table shorter than the bit count allows (the
 // rest reads black), a table longer than it (clamped), bfOffBits pointing before the
 // end of the header (the rows are then taken right after the colour table), the last
@@ -14,7 +12,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -23,14 +20,12 @@
 #include "core/byte_writer.h"
 #include "core/error.h"
 #include "core/file_io.h"
-#include "core/gdi/dib_encode.h"
+#include "core/gdi/dib_header.h"
 #include "core/gdi/dib_rle.h"
 #include "core/limits.h"
 
 namespace gs {
 namespace {
-
-constexpr uint32_t kBiRle8 = 1, kBiRle4 = 2, kBiAlphaBitfields = 6;  // kBiRgb, kBiBitfields: dib_encode.h
 
 [[noreturn]] void notValid() { throw Error(kBitmapNotValid); }
 
@@ -63,73 +58,6 @@ struct Field {
         return static_cast<uint8_t>(out >> (filled - 8));
     }
 };
-
-struct DibHeader {
-    uint32_t size = 0;
-    bool core = false;  // 12-byte header: 16-bit sizes, 3-byte colour table entries
-    int64_t width = 0;
-    int64_t height = 0;
-    int bits = 0;
-    uint32_t compression = kBiRgb;
-    uint32_t clrUsed = 0;
-    uint32_t sizeImage = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
-    uint64_t end = 0;                  // header plus any masks that follow it
-};
-
-DibHeader readHeader(const ByteReader& r) {
-    DibHeader h;
-    h.size = need(r.u32(0));
-    const bool maskHeader = h.size == 52 || h.size == 56 || h.size == 108 || h.size == 124;
-    const bool os2 = h.size >= 16 && h.size <= 64 && h.size != 40 && !maskHeader;
-    if (h.size == 12) {
-        h.core = true;
-        h.width = need(r.u16(4));
-        h.height = need(r.u16(6));
-        if (need(r.u16(8)) != 1) notValid();
-        h.bits = need(r.u16(10));
-    } else if (h.size == 40 || maskHeader || os2) {
-        if (!r.contains(0, h.size)) notValid();
-        h.width = need(r.s32(4));
-        h.height = need(r.s32(8));
-        if (need(r.u16(12)) != 1) notValid();
-        h.bits = need(r.u16(14));
-        if (h.size >= 20) h.compression = need(r.u32(16));
-        if (h.size >= 24) h.sizeImage = need(r.u32(20));
-        if (h.size >= 36) h.clrUsed = need(r.u32(32));
-        // OS/2 2.x gives 3 and 4 other meanings (Huffman, RLE24): not read.
-        if (os2 && h.compression != kBiRgb && h.compression != kBiRle8 && h.compression != kBiRle4) notValid();
-    } else {
-        notValid();
-    }
-    h.end = h.size;
-    const bool fields = h.compression == kBiBitfields || h.compression == kBiAlphaBitfields;
-    if (fields) {
-        const int count = h.compression == kBiAlphaBitfields ? 4 : 3;
-        if (maskHeader) {
-            for (int i = 0; i < 4 && 40u + 4u * i < h.size; ++i) h.masks[i] = need(r.u32(40 + 4 * i));
-        } else {
-            for (int i = 0; i < count; ++i) h.masks[i] = need(r.u32(h.end + 4 * i));
-            h.end += 4u * count;
-        }
-    }
-
-    if (h.width <= 0 || h.width > limits::kMaxPictureSide) notValid();
-    if (h.height == 0 || h.height == INT_MIN) notValid();
-    switch (h.bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: notValid();
-    }
-    switch (h.compression) {
-    case kBiRgb: break;
-    case kBiRle8: if (h.bits != 8 || h.height < 0) notValid(); break;
-    case kBiRle4: if (h.bits != 4 || h.height < 0) notValid(); break;
-    case kBiBitfields:
-    case kBiAlphaBitfields: if (h.bits != 16 && h.bits != 32) notValid(); break;
-    default: notValid();
-    }
-    return h;
-}
 
 // Keeps the bits after the last pixel of a 1- or 4-bit row at zero.
 void clearRowTail(uint8_t* row, int width, int bits) {
@@ -201,7 +129,7 @@ PixelFormat formatFor(const DibHeader& h) {
 Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOffset, int heightOverride,
                 size_t* consumed) {
     const ByteReader r(bytes);
-    const DibHeader h = readHeader(r);
+    const DibHeader h = need(readDibHeader(bytes));
     const bool topDown = h.height < 0;
     const int64_t rows = heightOverride > 0 ? heightOverride : (topDown ? -h.height : h.height);
     if (rows > limits::kMaxPictureSide ||

@@ -173,20 +173,6 @@ bool rowSizes(const Bitmap& bmp, int bits, uint64_t& rowBytes, uint64_t& total) 
 
 }  // namespace
 
-void appendInfoHeader(std::vector<uint8_t>& out, const BitmapInfoHeader& h) {
-    put32(out, h.biSize);
-    put32(out, static_cast<uint32_t>(h.biWidth));
-    put32(out, static_cast<uint32_t>(h.biHeight));
-    put16(out, h.biPlanes);
-    put16(out, h.biBitCount);
-    put32(out, h.biCompression);
-    put32(out, h.biSizeImage);
-    put32(out, static_cast<uint32_t>(h.biXPelsPerMeter));
-    put32(out, static_cast<uint32_t>(h.biYPelsPerMeter));
-    put32(out, h.biClrUsed);
-    put32(out, h.biClrImportant);
-}
-
 bool isAllowedDepth(int depth) {
     return depth == 0 || depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }

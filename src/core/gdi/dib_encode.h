@@ -7,27 +7,9 @@
 #include <vector>
 
 #include "core/gdi/bitmap.h"
+#include "core/gdi/dib_header.h"
 
 namespace gs {
-
-// The 40-byte BITMAPINFOHEADER.
-struct BitmapInfoHeader {
-    uint32_t biSize = 40;
-    int32_t biWidth = 0;
-    int32_t biHeight = 0;
-    uint16_t biPlanes = 1;
-    uint16_t biBitCount = 0;
-    uint32_t biCompression = 0;  // 0 = BI_RGB, 3 = BI_BITFIELDS
-    uint32_t biSizeImage = 0;
-    int32_t biXPelsPerMeter = 0;
-    int32_t biYPelsPerMeter = 0;
-    uint32_t biClrUsed = 0;
-    uint32_t biClrImportant = 0;
-};
-inline constexpr size_t kBitmapInfoHeaderSize = 40;
-inline constexpr uint32_t kBiRgb = 0;
-inline constexpr uint32_t kBiBitfields = 3;
-void appendInfoHeader(std::vector<uint8_t>& out, const BitmapInfoHeader& h);
 
 // 0 (the bitmap's own depth), 1, 4, 8, 16, 24 or 32.
 bool isAllowedDepth(int depth);

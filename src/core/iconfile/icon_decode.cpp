@@ -7,6 +7,7 @@
 #include "core/byte_reader.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/gdi/dib_header.h"
 #include "core/iconfile/icon_format.h"
 #include "core/limits.h"
 #include "core/pictures/png_codec.h"
@@ -60,31 +61,18 @@ std::optional<IconHandle> decodePngIcon(std::span<const uint8_t> data) {
 
 std::optional<IconHandle> decodeDibIcon(std::span<const uint8_t> data) {
     const ByteReader r(data);
-    const auto headerField = r.u32(0);
-    if (!headerField) return std::nullopt;
-    const uint32_t headerSize = *headerField;
-    // Every field is read from a reader that holds the whole header.
-    const auto header = r.reader(0, headerSize == 12 ? 12 : 40);
-    if (!header || (headerSize != 12 && headerSize < 40)) return std::nullopt;
-    int32_t width = 0, rawHeight = 0;
-    uint16_t bits = 0;
-    uint32_t compression = 0;
-    if (headerSize == 12) {  // the old core header: 16-bit sizes
-        width = *header->u16(4);
-        rawHeight = static_cast<int16_t>(*header->u16(6));
-        bits = *header->u16(10);
-    } else {
-        width = *header->s32(4);
-        rawHeight = *header->s32(8);
-        bits = *header->u16(14);
-        compression = *header->u32(16);
-    }
+    const auto header = readDibHeader(data);
+    // Icon images lead with the core header or the info header and its successors;
+    // the shorter OS/2 headers a bitmap file may have are not taken.
+    if (!header || (header->size != 12 && header->size < 40)) return std::nullopt;
     // The header height counts the colour rows and the mask rows.
-    const int height = rawHeight / 2;
-    if (!iconSide(width) || !iconSide(height)) return std::nullopt;
+    if (!iconSide(header->width) || !iconSide(header->height / 2)) return std::nullopt;
+    const int width = static_cast<int>(header->width), height = static_cast<int>(header->height / 2);
+    const int bits = header->bits;
     // Uncompressed colour rows must be there before a picture is made for them: a
     // tiny file claiming a huge image costs nothing.
-    if ((compression == 0 || compression == 3) &&
+    const uint32_t compression = header->compression;
+    if ((compression == kBiRgb || compression == kBiBitfields) &&
         dibRowBytes(static_cast<uint64_t>(width), bits) * static_cast<uint64_t>(height - 1) > data.size())
         return std::nullopt;
 
