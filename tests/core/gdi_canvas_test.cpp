@@ -283,3 +283,29 @@ TEST(Canvas, StretchReadsEveryFormatAndClipsLikeTheWholePicture) {
     EXPECT_EQ(mirrored.pixel(0, 0), src.pixel(4, 0));
     EXPECT_EQ(mirrored.pixel(4, 1), src.pixel(0, 1));
 }
+
+TEST(Canvas, StretchAtTheSourcesOwnSizeCopiesEachPixel) {
+    // Onto 32 bits, drawn 2 left and 1 up of the target and clipped there: each visible
+    // pixel is the source's, with alpha 0 from 24 bits and kept from 32.
+    Bitmap src32(5, 4, PixelFormat::pf32bit);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            src32.setPixelQuad(x, y, {uint8_t(10 * x), uint8_t(20 * y), uint8_t(x + y), uint8_t(50 * x + y)});
+    Bitmap src24 = src32;
+    src24.setPixelFormat(PixelFormat::pf24bit);
+    for (const Bitmap* src : {&src32, &src24}) {
+        Bitmap dst(4, 4, PixelFormat::pf32bit);
+        dst.fill(clWhite);
+        const Bitmap before = dst;
+        Canvas(dst).StretchDraw({-2, -1, 3, 3}, *src, StretchMode::Halftone);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                RgbQuad want = before.pixelQuad(x, y);
+                if (x < 3 && y < 3) {
+                    want = src32.pixelQuad(x + 2, y + 1);
+                    if (src == &src24) want.reserved = 0;
+                }
+                EXPECT_EQ(dst.pixelQuad(x, y), want) << src->bitsPerPixel() << " bits at " << x << "," << y;
+            }
+    }
+}

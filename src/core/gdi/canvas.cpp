@@ -325,6 +325,27 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
     const int64_t vy0 = std::max<int64_t>(0, -top), vy1 = std::min<int64_t>(dh, bmp_.height() - top);
     if (vx0 >= vx1 || vy0 >= vy1 || dw > INT32_MAX || dh > INT32_MAX) return;
 
+    // At the source's own size, unflipped, onto 32 bits: every pixel as it is.
+    const int srcBits = src.bitsPerPixel();
+    if (dw == src.width() && dh == src.height() && !flipX && !flipY && bmp_.bitsPerPixel() == 32 &&
+        (srcBits == 32 || srcBits == 24)) {
+        for (int64_t vy = vy0; vy < vy1; ++vy) {
+            const uint8_t* in = src.scanLine(static_cast<int>(vy)) + (srcBits / 8) * vx0;
+            uint8_t* out = bmp_.scanLine(static_cast<int>(top + vy)) + 4 * (left + vx0);
+            if (srcBits == 32) {
+                std::memcpy(out, in, static_cast<size_t>(4 * (vx1 - vx0)));
+                continue;
+            }
+            for (int64_t x = vx0; x < vx1; ++x, in += 3, out += 4) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                out[3] = 0;  // sources without alpha are read with alpha 0
+            }
+        }
+        return;
+    }
+
     const Bitmap* s = &src;
     const bool average = mode == StretchMode::Halftone;
     const AxisPlan ax = planAxis(s->width(), static_cast<int>(dw), average, static_cast<int>(vx0), static_cast<int>(vx1), flipX);
@@ -336,7 +357,6 @@ void Canvas::StretchDraw(const TRect& dest, const Bitmap& src, StretchMode mode)
     // weighted into the row's sums.
     // 32- and 24-bit rows are read in place; other sources are widened to quads first.
     // Sources without alpha are read with alpha 0.
-    const int srcBits = s->bitsPerPixel();
     const int step = srcBits == 24 ? 3 : 4;
     std::vector<RgbQuad> quads(srcBits == 32 || srcBits == 24 ? 0 : static_cast<size_t>(s->width()));
     std::vector<uint32_t> hrow(static_cast<size_t>(outW) * 4);
