@@ -41,4 +41,10 @@ int usageError(const std::string& command, const std::string& text);
 // Prints `text` to standard error (the system's own messages are printed as they are).
 void printError(const std::string& text);
 
+// Readies `bytes` of the heap for the pictures a command is about to work on: the
+// kernel is asked to back that room with huge pages, where it can, so a picture of
+// megabytes is faulted in a few times rather than once every 4 KiB. Only for commands
+// whose pictures are that large; the room stays in the heap for them.
+void roomForPictures(size_t bytes);
+
 }  // namespace cli

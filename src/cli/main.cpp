@@ -8,6 +8,7 @@
 #include <exception>
 #include <malloc.h>
 #include <string>
+#include <sys/mman.h>
 
 #include "cli/cli.h"
 #include "core/messages.h"
@@ -137,6 +138,19 @@ int runCommand(int argc, char** argv) {
         printError(e.what());
         return kNothingOrBadInput;
     }
+}
+
+void roomForPictures(size_t bytes) {
+    // With mmap and trimming held off in main, a block this large comes from the heap
+    // and stays there once freed, with the advice on it; later pictures are carved
+    // from it. The advice is only a hint: without huge pages nothing changes.
+    constexpr uintptr_t kHugePage = 2 << 20;
+    void* block = std::malloc(bytes);
+    if (!block) return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(block);
 }
 
 }  // namespace cli

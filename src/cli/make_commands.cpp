@@ -106,6 +106,7 @@ int runMake(const Args& args) {
     if (out.empty()) return wrong("make needs the icon file to write: -o OUT.ico");
     if (similarityGiven && !options.transparent) return wrong("--similarity goes with --transparent");
 
+    roomForPictures(64 << 20);
     std::string error;
     if (!gs::makeIconFile(pictures, out, options, &error)) {
         printError(error);
