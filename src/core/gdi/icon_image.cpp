@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/gdi/axis_plan.h"
 
@@ -44,10 +45,11 @@ std::optional<IconHandle> createIconIndirect(const Bitmap& color, const Bitmap& 
     // The mask goes to one bit per pixel: white is transparent, every other colour
     // opaque. A mask of another size is stretched to the icon's (nearest pixel).
     icon.mask.assign(static_cast<size_t>(icon.width) * icon.height, false);
+    std::vector<RgbQuad> maskRow(static_cast<size_t>(mask8.width()));
     for (int y = 0; y < icon.height; ++y) {
-        const int my = nearestSourceIndex(y, mask8.height(), icon.height);
+        mask8.rowQuads(nearestSourceIndex(y, mask8.height(), icon.height), maskRow.data());
         for (int x = 0; x < icon.width; ++x) {
-            const RgbQuad q = mask8.pixelQuad(nearestSourceIndex(x, mask8.width(), icon.width), my);
+            const RgbQuad q = maskRow[static_cast<size_t>(nearestSourceIndex(x, mask8.width(), icon.width))];
             icon.mask[static_cast<size_t>(y) * icon.width + x] = q.r == 255 && q.g == 255 && q.b == 255;
         }
     }
