@@ -3,7 +3,9 @@
 // exports icons as PNG or bitmap, makes icon files from pictures and thumbnails of
 // icon sources.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <malloc.h>

@@ -63,6 +63,9 @@ TEST_F(SplitFileTest, EveryImageOfALibraryIsTakenAndTheWindowsShowTheFirstThousa
     EXPECT_EQ(shown->images().size(), 1000u);
     EXPECT_EQ(gs::exeImages(pe.bytes).size(), 1000u);
     EXPECT_EQ(gs::exeImages(pe.bytes, ImageLimit::All).size(), size_t{kIcons});
+    // Read whole (as insert reads its source), the limit asked for holds too.
+    EXPECT_EQ(gs::readSplitSource(p)->images.size(), 1000u);
+    EXPECT_EQ(gs::readSplitSource(p, ImageLimit::All)->images.size(), size_t{kIcons});
 }
 
 TEST_F(SplitFileTest, EveryImageOfAnIconFileIsTaken) {

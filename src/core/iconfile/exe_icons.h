@@ -8,7 +8,6 @@
 // language). A file source that fails while it is walked (it shrank) keeps the reason
 // in its failure(); what the walk found then is not to be used.
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 

@@ -156,7 +156,7 @@ bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem
     takeAsSingles(*inserted, images, nullptr);
     if (images.empty()) {
         tellUser("No icon can be read from " + iconFile.string() + "; " + target.string() +
-                    " is left as it was.");
+                 " is left as it was.");
         return false;
     }
     std::vector<size_t> dropped;

@@ -120,7 +120,7 @@ std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, Im
     SplitSource source;
     source.bytes = std::move(*bytes);
     source.iconFile = splitsAsIconFile(path, source.bytes);
-    source.images = source.iconFile ? iconFileImages(source.bytes, limit) : exeImages(source.bytes);
+    source.images = source.iconFile ? iconFileImages(source.bytes, limit) : exeImages(source.bytes, limit);
     return source;
 }
 
