@@ -59,9 +59,46 @@ void StampPen(EditImages img, int x, int y, int alpha, bool transparent, TColor 
     }
 }
 
+std::vector<PixelPoint> LinePixels(PixelPoint from, PixelPoint to) {
+    const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
+    const long long dy = -std::llabs(static_cast<long long>(to.y) - from.y);
+    const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+    std::vector<PixelPoint> line;
+    line.reserve(static_cast<size_t>(std::max(dx, -dy)) + 1);
+    long long err = dx + dy;
+    PixelPoint p = from;
+    for (;;) {
+        line.push_back(p);
+        if (p == to) break;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            p.x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            p.y += sy;
+        }
+    }
+    return line;
+}
+
+void StrokePen(EditImages img, PixelPoint from, PixelPoint to, int alpha, bool transparent, TColor color, int N) {
+    if (!img.usable() || N < 0) return;
+    const std::vector<PixelPoint> line = LinePixels(from, to);
+    for (size_t i = 1; i < line.size(); ++i) StampPen(img, line[i].x, line[i].y, alpha, transparent, color, N);
+}
+
+bool FillDone(const FillRule& rule, RgbQuad p, uint8_t m) {
+    if (rule.transparent) return m == kMaskTransparent;
+    const TColor c = rule.color == kNoColor ? clWhite : rule.color;
+    return p == RgbQuad{GetBValue(c), GetGValue(c), GetRValue(c), static_cast<uint8_t>(clampAlpha(rule.alpha))};
+}
+
 bool FillMatch(const FillSeed& seed, const FillRule& rule, RgbQuad p, uint8_t m) {
     if (m == kMaskTransparent && seed.mask == kMaskTransparent) return true;
     if (m != seed.mask) return false;
+    if (FillDone(rule, p, m)) return false;
     const RgbQuad& s = seed.colour;
     if (rule.exact) return p == s;
     const int A = rule.similarity;
@@ -77,13 +114,11 @@ int ScanlineFill(EditImages img, int x0, int y0, const FillRule& rule, FillScrat
     const int alpha = clampAlpha(rule.alpha);
 
     const FillSeed seed{readPixel(img.color.scanLine(y0) + step * x0, step), img.mask.scanLine(y0)[x0]};
-    {
-        // Nothing to do when the seed would come out as it is.
-        uint8_t probe[4] = {seed.colour.b, seed.colour.g, seed.colour.r, seed.colour.reserved};
-        uint8_t probeMask = seed.mask;
-        writePixel(probe, probeMask, step, rule.transparent, rule.color, alpha);
-        if (probeMask == seed.mask && readPixel(probe, step) == seed.colour) return 0;
-    }
+    // A seed that holds what the fill puts down ends it at once. A seed that a write
+    // would merely leave as it is does not: a 24-bit pixel in the brush colour, or one
+    // with the fill's opacity where only the opacity changes, may have similar
+    // neighbours that differ.
+    if (FillDone(rule, seed.colour, seed.mask)) return 0;
 
     std::vector<uint8_t>& marks = scratch.marks;
     std::vector<uint32_t>& stack = scratch.stack;

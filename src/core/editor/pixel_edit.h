@@ -23,6 +23,21 @@ struct EditImages {
 // changes), and at 32 bits the alpha `alpha`. A negative N stamps nothing.
 void StampPen(EditImages img, int x, int y, int alpha, bool transparent, TColor color, int N);
 
+struct PixelPoint {
+    int x = 0, y = 0;
+    friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+// The pixels of the line from `from` to `to`, both ends included, in order (Bresenham):
+// one pixel per step along the longer axis, each touching the one before at a side or
+// a corner.
+std::vector<PixelPoint> LinePixels(PixelPoint from, PixelPoint to);
+
+// The pen dragged from `from` to `to` between two pointer positions: StampPen at every
+// pixel of the line after `from`, so a stroke has no gaps however fast the pointer
+// moves and whatever the zoom.
+void StrokePen(EditImages img, PixelPoint from, PixelPoint to, int alpha, bool transparent, TColor color, int N);
+
 // What one fill puts down and which pixels it takes.
 struct FillRule {
     TColor color = clWhite;    // kNoColor: pixels keep their colour
@@ -40,9 +55,16 @@ struct FillScratch {
     std::vector<uint32_t> stack;
 };
 
-// The pixel test of a fill from the seed `seed` (its colour, alpha and mask byte):
-// a pixel already filled (marked) never matches; a transparent pixel matches a
-// transparent seed whatever its colour; opaque and transparent never mix; then the
+// Whether a pixel holds what the fill puts down already. A pixel's alpha is its fourth
+// byte at 32 bits and 0 at 24 bits. An opaque fill has put down its colour (white when
+// the colour is kept: "Only change opacity") and its alpha, whatever the mask; so a
+// 24-bit pixel is never filled already for an alpha above 0, and with the colour kept
+// only a white pixel can be. A transparent fill has made the pixel transparent.
+bool FillDone(const FillRule& rule, RgbQuad pixel, uint8_t maskByte);
+
+// The pixel test of a fill from the seed `seed` (its colour, alpha and mask byte): a
+// transparent pixel matches a transparent seed whatever its colour; opaque and
+// transparent never mix; a pixel filled already (FillDone) does not match; then the
 // colour must equal the seed's (exact, alpha included) or differ by less than the
 // similarity in each of blue, green and red (alpha not compared).
 struct FillSeed {
@@ -52,9 +74,12 @@ struct FillSeed {
 bool FillMatch(const FillSeed& seed, const FillRule& rule, RgbQuad pixel, uint8_t maskByte);
 
 // Fills the region connected to (x0, y0) through up, down, left and right neighbours,
-// column by column. Every pixel of the region is written once, however large the
-// region; the fill always completes. Returns the number of pixels written; 0 when the
-// seed lies outside, the images are unusable, or writing the seed would change nothing.
+// column by column. Nothing happens when the seed is filled already (FillDone). Every
+// pixel of the region is written once, however large the region (a written pixel never
+// matches again, also where it still would by colour), so the fill always completes.
+// Returns the number of pixels written (a 24-bit region may be written with the colour
+// it has); 0 when the seed lies outside, the images are unusable, or the seed is filled
+// already.
 int ScanlineFill(EditImages img, int x0, int y0, const FillRule& rule, FillScratch& scratch);
 
 // What the Fill tool does with a click at (x, y).
