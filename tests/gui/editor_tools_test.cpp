@@ -2,6 +2,7 @@
 // and the pen with undo and redo, the brush colour, the keyboard cursor, the
 // transparency page's eyedropper, magnifier and region brush, and the alpha tool.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -10,8 +11,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/editor/mask.h"
+#include "core/editor/pixel_edit.h"
 #include "core/gdi/bitmap_file.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/screen_color.h"
@@ -47,6 +52,7 @@ protected:
         editor::testing::setScreenColorHook([this](QPoint) { return screenColor; });
     }
     void TearDown() override {
+        editor::testing::setFillHook({});
         editor::testing::setScreenColorHook({});
         vcl::testing::setScreenHooks(old);
     }
@@ -128,8 +134,9 @@ TEST_F(EditorToolsTest, FillPenUndoRedo) {
     press(e.Image7, at(12, 12));  // "Pen Size" 1: 2 x 2 left of and above
     drag(e.Image7, at(14, 14));   // then single pixels
     release(e.Image7, at(14, 14));
-    for (const QPoint p : {QPoint(11, 11), QPoint(12, 12), QPoint(14, 14)}) EXPECT_EQ(e.WorkColor.pixel(p.x(), p.y()), kRed);
-    EXPECT_EQ(e.WorkColor.pixel(13, 13), gs::clWhite) << "moves are not joined";
+    for (const QPoint p : {QPoint(11, 11), QPoint(12, 12), QPoint(13, 13), QPoint(14, 14)})
+        EXPECT_EQ(e.WorkColor.pixel(p.x(), p.y()), kRed);
+    EXPECT_EQ(e.WorkColor.pixel(13, 12), gs::clWhite) << "moves stamp single pixels";
 
     e.MyUndo->trigger();  // the stroke
     EXPECT_EQ(e.WorkColor.pixel(12, 12), gs::clWhite);
@@ -143,6 +150,78 @@ TEST_F(EditorToolsTest, FillPenUndoRedo) {
     e.MyRedo->trigger();  // the stroke comes back too
     EXPECT_FALSE(e.MyRedo->isEnabled());
     EXPECT_EQ(e.WorkColor.pixel(12, 12), kRed);
+}
+
+// A fill that fails (the error is shown) leaves the Fill tool working: the next click
+// fills.
+TEST_F(EditorToolsTest, FillAfterAFailedFill) {
+    TIconEditor& e = edit(columnPicture(false), 4);
+    vt::answerColorDialog(kRed);
+    e.Shape44Click();
+    e.SBFill1Click();
+    editor::testing::setFillHook([] { throw std::runtime_error("Out of memory."); });
+    click(e.Image7, at(2, 3));
+    EXPECT_EQ(vt::shownErrors(), std::vector<std::string>{"Out of memory."});
+    EXPECT_EQ(e.WorkColor.pixel(0, 0), gs::clWhite);
+    editor::testing::setFillHook({});
+    click(e.Image7, at(2, 3));
+    EXPECT_EQ(e.WorkColor.pixel(0, 0), kRed) << "the next fill runs";
+}
+
+// A fast stroke at 7X, a press and one move far away, paints every pixel of the line
+// between them; the alpha tool's region brush joins its positions the same way.
+TEST_F(EditorToolsTest, StrokesJoinPositionsAt7X) {
+    const std::vector<gs::PixelPoint> line = gs::LinePixels({1, 1}, {14, 9});
+    {
+        TIconEditor& e = edit(columnPicture(false), 7);
+        ASSERT_EQ(e.Zoom, 7.0);
+        vt::answerColorDialog(kRed);
+        e.Shape44Click();
+        e.SBPenClick();
+        press(e.Image7, at(1, 1));
+        drag(e.Image7, at(14, 9));
+        release(e.Image7, at(14, 9));
+        for (const gs::PixelPoint p : line) EXPECT_EQ(e.WorkColor.pixel(p.x, p.y), kRed) << p.x << "," << p.y;
+        EXPECT_EQ(e.WorkColor.pixel(14, 1), gs::clWhite);
+    }
+    TIconEditor& e = edit(columnPicture(true), 7);
+    e.BitBtn8Click();
+    e.SBAlphaClearClick();  // "Blend": out of the region
+    e.TBAlphaPenSize->setValue(0);
+    press(e.Image7, at(1, 1));
+    drag(e.Image7, at(14, 9));
+    release(e.Image7, at(14, 9));
+    for (const gs::PixelPoint p : line) EXPECT_EQ(e.AlphaRegion.scanLine(p.y)[p.x], 255) << p.x << "," << p.y;
+    EXPECT_EQ(e.AlphaRegion.scanLine(1)[14], 0);
+}
+
+// A second button pressed on an eyedropper while the first is held: the program's
+// eyedropper cursor is set once and given back once, on every page.
+TEST_F(EditorToolsTest, EyedropperCursorWithTwoButtons) {
+    const auto pickWithTwoButtons = [](QWidget* v, const char* what) {
+        guitest::sendMouse(v, QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
+        guitest::sendMouse(v, QEvent::MouseButtonPress, {3, 3}, Qt::RightButton);
+        guitest::sendMouse(v, QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
+        guitest::sendMouse(v, QEvent::MouseButtonRelease, {3, 3}, Qt::RightButton);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << what;
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    };
+    {
+        TIconEditor& e = open(columnPicture(false));
+        e.BitBtn1Click();
+        ASSERT_EQ(e.ActivePage(), e.TabSheet2);
+        e.CheckBox1->setChecked(true);
+        e.CheckBox1Click();
+        pickWithTwoButtons(e.Image2, "transparency page");
+    }
+    TIconEditor& e = edit(columnPicture(true), 4);
+    guitest::sendMouse(e.Image8, QEvent::MouseButtonPress, {3, 3});
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "the eyedropper over the whole program";
+    guitest::sendMouse(e.Image8, QEvent::MouseButtonRelease, {3, 3});
+    pickWithTwoButtons(e.Image8, "brush colour");
+    e.BitBtn8Click();
+    pickWithTwoButtons(e.Image13, "alpha tool, background");
+    pickWithTwoButtons(e.Image14, "alpha tool, shadow");
 }
 
 // "Transparent Color" and "Only change opacity" on a 32-bit icon; a snapshot that

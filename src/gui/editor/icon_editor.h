@@ -32,12 +32,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/editor/brush_shape.h"
 #include "core/editor/pixel_edit.h"
 #include "core/editor/undo_snapshots.h"
 #include "core/gdi/bitmap.h"
 #include "core/gdi/canvas.h"
+#include "gui/editor/screen_color.h"
 #include "gui/vcl/bit_button.h"
 #include "gui/vcl/dialogs.h"
 #include "gui/vcl/form.h"
@@ -354,7 +356,8 @@ private:
     void paintTransRegion(int X, int Y);
     void drawTransOutline(QPoint at);
     void feedMagnifier(const gs::Bitmap& picture, int X, int Y);
-    void paintAlphaRegion(QPoint pixel);
+    // The region brush at each of `pixels`, then Apply once.
+    void paintAlphaRegion(const std::vector<gs::PixelPoint>& pixels);
     void releaseAlphaTools();
     void drawAlphaSwatches();
     void setBrushColor(gs::TColor c);
@@ -363,8 +366,10 @@ private:
     bool transToolDown() const;
     bool editButtonHeld_ = false;  // a press on the edit view until its release
     bool editBusy_ = false;        // a move over the edit view is being handled
+    QPoint strokeLast_;            // the icon pixel of the last press or held move: strokes join it
     bool fillRunning_ = false;
     bool pickingBrushColor_ = false;  // the screen eyedropper of the brush colour
+    ScreenCursorHold eyedropperHold_; // the eyedropper cursor while a colour is picked
     bool transPainting_ = false;      // the button held on the result view
     bool transBusy_ = false;
     gs::FillScratch fillScratch_;
@@ -389,5 +394,11 @@ private:
 
 // The wizard, while it lives.
 extern TIconEditor* IconEditor;
+
+namespace testing {
+// Runs as each fill of the edit view starts; a test makes it throw to stand for a fill
+// that fails (memory running out). An empty function removes it.
+void setFillHook(std::function<void()> hook);
+}  // namespace testing
 
 }  // namespace editor

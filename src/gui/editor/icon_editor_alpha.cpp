@@ -2,7 +2,6 @@
 // eyedroppers, the target list, Apply from the saved copies, the "Erase"/"Blend" region
 // brush, and "OK" (keep) or "Cancel" (restore the icon as it was when the tool opened).
 // The per-pixel rule is gs::AdjustAlpha (core/editor/alpha_adjust.h).
-#include <QApplication>
 #include <QButtonGroup>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -206,7 +205,7 @@ void TIconEditor::BitBtn8Click() {
 void TIconEditor::Image13MouseDown(vcl::TImage* sender) {
     sender->Tag = 1;
     pickingAlpha_ = sender;
-    QApplication::setOverrideCursor(eyedropperCursor());
+    eyedropperHold_.hold(eyedropperCursor());
 }
 
 void TIconEditor::Image13MouseMove(vcl::TImage* sender) {
@@ -221,7 +220,7 @@ void TIconEditor::Image13MouseUp(vcl::TImage* sender) {
     if (sender->Tag != 1) return;
     sender->Tag = 0;
     pickingAlpha_ = nullptr;
-    QApplication::restoreOverrideCursor();
+    eyedropperHold_.release();
     rebuildTargetList();
 }
 
@@ -266,11 +265,13 @@ void TIconEditor::SBAlphaClearClick() {
 }
 
 // "Erase" adds the brush to the region (black), "Blend" takes it out (white).
-void TIconEditor::paintAlphaRegion(QPoint pixel) {
-    if (AlphaRegion.width() != WorkColor.width() || AlphaRegion.height() != WorkColor.height()) return;
+void TIconEditor::paintAlphaRegion(const std::vector<gs::PixelPoint>& pixels) {
+    if (pixels.empty() || AlphaRegion.width() != WorkColor.width() || AlphaRegion.height() != WorkColor.height())
+        return;
     gs::Canvas canvas(AlphaRegion);
-    PaintBrushShape(canvas, pixel.x(), pixel.y(), std::max(0, CBAlphaShape->currentIndex()),
-                    SBAlphaSet->isChecked() ? gs::clBlack : gs::clWhite, TBAlphaPenSize->value());
+    const int shape = std::max(0, CBAlphaShape->currentIndex()), size = TBAlphaPenSize->value();
+    const gs::TColor color = SBAlphaSet->isChecked() ? gs::clBlack : gs::clWhite;
+    for (const gs::PixelPoint& p : pixels) PaintBrushShape(canvas, p.x, p.y, shape, color, size);
     CBColorChange();
 }
 

@@ -2,10 +2,10 @@
 // outline, the brush colour (swatch, colour dialog, screen eyedropper, "Transparent
 // Color", "Opacity", "Only change opacity"), and Undo and Redo. The pixel rules are in
 // core/editor/pixel_edit.h and core/editor/undo_snapshots.h.
-#include <QApplication>
-
 #include <cmath>
+#include <utility>
 
+#include "gui/editor/busy_flag.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/screen_color.h"
@@ -13,6 +13,19 @@
 #include "gui/vcl/screen.h"
 
 namespace editor {
+
+namespace {
+
+std::function<void()>& fillHook() {
+    static std::function<void()> h;
+    return h;
+}
+
+gs::PixelPoint pixelPoint(QPoint p) { return {p.x(), p.y()}; }
+
+}  // namespace
+
+void testing::setFillHook(std::function<void()> hook) { fillHook() = std::move(hook); }
 
 void TIconEditor::connectTools() {
     connect(SBFill1, &QToolButton::clicked, this, [this] { SBFill1Click(); });
@@ -67,24 +80,25 @@ void TIconEditor::Image7MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, in
     editButtonHeld_ = true;
     outline_.shown = false;
     const QPoint p = editPixelAt(X, Y);
+    strokeLast_ = p;
     if (SBFill1->isChecked()) {
         PushUndo();
         if (!fillRunning_) {
-            fillRunning_ = true;
+            const BusyFlag running(fillRunning_);
             gs::FillTool tool;
             tool.transparentColor = CBTransC->isChecked();
             tool.brushColor = BrushColor;
             tool.similarity = TBAllowance->value();
             tool.opacity = tbColorAlpha->value();
+            if (fillHook()) fillHook()();
             gs::FloodFillAt({WorkColor, WorkMask}, p.x(), p.y(), tool, fillScratch_);
-            fillRunning_ = false;
         }
     } else if (SBPen->isChecked()) {
         PushUndo();
         gs::StampPen({WorkColor, WorkMask}, p.x(), p.y(), tbColorAlpha->value(), CBTransC->isChecked(), BrushColor,
                      TBPenSize->value());
     } else if (regionToolDown()) {
-        paintAlphaRegion(p);
+        paintAlphaRegion({pixelPoint(p)});
     }
     RedrawEditView(Zoom);
 }
@@ -93,7 +107,7 @@ void TIconEditor::Image7MouseMove(vcl::TShiftState, int X, int Y) {
     if (pickingBrushColor_ || pickingAlpha_ || editBusy_) return;
     const bool pen = SBPen->isChecked();
     if (!pen && !regionToolDown()) return;
-    editBusy_ = true;
+    const BusyFlag busy(editBusy_);
     const QPoint p = editPixelAt(X, Y);
     if (!editButtonHeld_) {
         const int N = pen ? TBPenSize->value() : TBAlphaPenSize->value();
@@ -102,16 +116,21 @@ void TIconEditor::Image7MouseMove(vcl::TShiftState, int X, int Y) {
         outline_.size = static_cast<int>(std::trunc(N * Zoom));
         outline_.shape = pen ? kShapeSquare : std::max(0, CBAlphaShape->currentIndex());
         RedrawEditView(Zoom);
-    } else if (pen) {
-        // One snapshot per stroke (at the press); positions between two moves are not
-        // filled in.
-        gs::StampPen({WorkColor, WorkMask}, p.x(), p.y(), tbColorAlpha->value(), CBTransC->isChecked(), BrushColor,
-                     TBPenSize->value() - 1);
-        RedrawEditView(Zoom);
     } else {
-        paintAlphaRegion(p);
+        // The line from the last position, so a stroke has no gaps however fast the
+        // pointer moves. One snapshot per stroke (at the press).
+        const gs::PixelPoint from = pixelPoint(strokeLast_), to = pixelPoint(p);
+        strokeLast_ = p;
+        if (pen) {
+            gs::StrokePen({WorkColor, WorkMask}, from, to, tbColorAlpha->value(), CBTransC->isChecked(), BrushColor,
+                          TBPenSize->value() - 1);
+            RedrawEditView(Zoom);
+        } else {
+            std::vector<gs::PixelPoint> line = gs::LinePixels(from, to);
+            line.erase(line.begin());  // painted at the press or the move before
+            paintAlphaRegion(line);
+        }
     }
-    editBusy_ = false;
 }
 
 void TIconEditor::Image7MouseUp(vcl::TMouseButton, vcl::TShiftState, int, int) {
@@ -128,7 +147,7 @@ void TIconEditor::setBrushColor(gs::TColor c) {
 
 void TIconEditor::Image8MouseDown() {
     pickingBrushColor_ = true;
-    QApplication::setOverrideCursor(eyedropperCursor());
+    eyedropperHold_.hold(eyedropperCursor());
 }
 
 void TIconEditor::Image8MouseMove() {
@@ -142,7 +161,7 @@ void TIconEditor::Image8MouseMove() {
 void TIconEditor::Image8MouseUp() {
     if (!pickingBrushColor_) return;
     pickingBrushColor_ = false;
-    QApplication::restoreOverrideCursor();
+    eyedropperHold_.release();
     CBSolidC->setChecked(true);
 }
 

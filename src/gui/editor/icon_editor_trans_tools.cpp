@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 
 #include "core/editor/edit_view.h"
+#include "gui/editor/busy_flag.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/screen_color.h"
@@ -125,7 +126,7 @@ void TIconEditor::Image3MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, in
 
 void TIconEditor::Image3MouseMove(vcl::TShiftState, int X, int Y) {
     if (transBusy_) return;
-    transBusy_ = true;
+    const BusyFlag busy(transBusy_);
     if (transToolDown()) {
         if (transPainting_)
             paintTransRegion(X, Y);
@@ -133,7 +134,6 @@ void TIconEditor::Image3MouseMove(vcl::TShiftState, int X, int Y) {
             drawTransOutline(QPoint(X, Y));
     }
     feedMagnifier(Image3->Bitmap(), X, Y);
-    transBusy_ = false;
 }
 
 void TIconEditor::Image3MouseUp(vcl::TMouseButton, vcl::TShiftState, int, int) {

@@ -1,4 +1,4 @@
-// The displayed colour under the pointer.
+// The displayed colour under the pointer, and the eyedroppers' cursor.
 #include "gui/editor/screen_color.h"
 
 #include <QApplication>
@@ -42,6 +42,18 @@ std::optional<gs::TColor> pickScreenColor(QPoint global) {
         if (auto c = colorOf(top->grab(QRect(at, QSize(1, 1))).toImage())) return c;
     }
     return std::nullopt;
+}
+
+void ScreenCursorHold::hold(const QCursor& cursor) {
+    if (held_ || !qGuiApp) return;
+    QGuiApplication::setOverrideCursor(cursor);
+    held_ = true;
+}
+
+void ScreenCursorHold::release() {
+    if (!held_) return;
+    held_ = false;
+    if (qGuiApp) QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace editor
