@@ -74,6 +74,15 @@ void BM_PenStroke256(benchmark::State& state) {
 }
 BENCHMARK(BM_PenStroke256)->Unit(benchmark::kMillisecond);
 
+// The fastest drag: one move from corner to corner, its line stamped at "Pen Size" 20
+// (19 for moves) in one event.
+void BM_PenLineAcross256(benchmark::State& state) {
+    gs::Bitmap color = discPicture(true);
+    gs::Bitmap mask = gs::newMask(kSide, kSide);
+    for (auto _ : state) gs::StrokePen({color, mask}, {0, 0}, {kSide - 1, kSide - 1}, 200, false, gs::RGB(9, 9, 9), 19);
+}
+BENCHMARK(BM_PenLineAcross256)->Unit(benchmark::kMillisecond);
+
 void BM_AdjustAlpha256(benchmark::State& state) {
     const gs::Bitmap saved = discPicture(true);
     const gs::Bitmap mask = gs::newMask(kSide, kSide), region = gs::newMask(kSide, kSide);
