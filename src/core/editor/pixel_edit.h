@@ -23,6 +23,7 @@ struct EditImages {
 // changes), and at 32 bits the alpha `alpha`. A negative N stamps nothing.
 void StampPen(EditImages img, int x, int y, int alpha, bool transparent, TColor color, int N);
 
+// A pixel position; it may lie outside the icon.
 struct PixelPoint {
     int x = 0, y = 0;
     friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
