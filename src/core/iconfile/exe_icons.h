@@ -31,7 +31,7 @@ class ByteSource;
 
 // The icon images of one executable, in the order of the icon type's resource
 // directory: as the windows take them (at most limits::kMaxImagesPerFile rows, none
-// of fewer than limits::kMinExeIconBytes), or all of them, those flagged undersized.
+// of fewer than limits::kMinExeIconBytes), or all of them, the small ones flagged.
 struct ExeIconTable {
     std::vector<ExeIconRow> rows;
     int32_t count() const { return static_cast<int32_t>(rows.size()); }
