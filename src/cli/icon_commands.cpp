@@ -7,6 +7,7 @@
 #include "core/iconfile/icon_format.h"
 #include "core/iconfile/join.h"
 #include "core/iconfile/split.h"
+#include "core/limits.h"
 
 namespace cli {
 
@@ -14,11 +15,20 @@ namespace {
 
 constexpr const char* kNoIcon = "No icon exists in this file!";
 
-// The command line takes every image; the windows take the first ones only. Says so
-// when that leaves some of `listed` images out of the windows.
-void noteImagesTheWindowsLeaveOut(size_t listed, size_t shown) {
-    if (listed > shown)
-        printError("The windows show " + std::to_string(shown) + " of these " + std::to_string(listed) + " images.");
+// The command line takes every image; the windows take the first 1000 only, and none
+// of an executable's images of fewer than 200 bytes. Says so when that leaves some of
+// `listed` images out of the windows, and how many of them for their size.
+void noteImagesTheWindowsLeaveOut(size_t listed, size_t shown, size_t undersized) {
+    if (listed <= shown) return;
+    std::string text = "The windows show " + std::to_string(shown) + " of these " + std::to_string(listed) + " images.";
+    if (undersized == 1) {
+        text += "\n1 of them is an image of fewer than " + std::to_string(gs::limits::kMinExeIconBytes) +
+                " bytes, which the windows leave out.";
+    } else if (undersized > 1) {
+        text += "\n" + std::to_string(undersized) + " of them are images of fewer than " +
+                std::to_string(gs::limits::kMinExeIconBytes) + " bytes, which the windows leave out.";
+    }
+    printError(text);
 }
 
 }  // namespace
@@ -28,19 +38,21 @@ int runInfo(const Args& args) {
     if (args.size() != 1) return usageError("info", "info takes one file");
     const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
     if (!source) return kNothingOrBadInput;
-    size_t n = 0, shown = 0;
+    size_t n = 0;
+    gs::WrittenCounts counts;
     for (const gs::ImagePlace& image : source->images()) {
         if (!image.entry) continue;  // an image too short to describe itself
         const gs::WrittenIconImage facts{image.entry->width, image.entry->height, image.entry->bitCount};
         std::printf("%s\t%u bytes at %llu\n", gs::infoLine(n++, facts).c_str(), image.size,
                     static_cast<unsigned long long>(image.offset));
-        if (image.shown) ++shown;
+        if (image.shown) ++counts.shown;
+        if (image.undersized) ++counts.undersized;
     }
     if (n == 0) {
         printError(kNoIcon);
         return kNothingOrBadInput;
     }
-    noteImagesTheWindowsLeaveOut(n, shown);
+    noteImagesTheWindowsLeaveOut(n, counts.shown, counts.undersized);
     return kDone;
 }
 
@@ -55,11 +67,11 @@ int runSplit(const Args& args) {
     }
     gs::StringList names, lines;
     bool failed = false;
-    size_t shown = 0;
+    gs::WrittenCounts counts;
     try {
         const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
         if (source) {
-            shown = gs::writeIconImageFiles(*source, folder, names, lines);
+            counts = gs::writeIconImageFiles(*source, folder, names, lines);
         } else {
             failed = true;
         }
@@ -73,7 +85,7 @@ int runSplit(const Args& args) {
         printError(kNoIcon);
         return kNothingOrBadInput;
     }
-    noteImagesTheWindowsLeaveOut(names.size(), shown);
+    noteImagesTheWindowsLeaveOut(names.size(), counts.shown, counts.undersized);
     return kDone;
 }
 

@@ -22,12 +22,14 @@ namespace {
 const Command kCommands[] = {
     {"info", "FILE",
      "Lists the icon images of an icon file, cursor file or executable, one info line each:\n"
-     "every image, also beyond the 1000 the windows show (standard error says so).",
+     "every image, also those the windows leave out (beyond the first 1000, or of an\n"
+     "executable fewer than 200 bytes; standard error says how many).",
      runInfo},
     {"split", "FILE DIR",
      "Writes each icon image of FILE as a single-image icon file ic<K>_<n>.ico in DIR\n"
      "(created when missing) and prints its info line and path: every image, also\n"
-     "beyond the 1000 the windows show (standard error says so).",
+     "those the windows leave out (beyond the first 1000, or of an executable fewer\n"
+     "than 200 bytes; standard error says how many).",
      runSplit},
     {"join", "OUT.ico IN.ico...",
      "Joins all images of the icon files IN, in order, into the icon file OUT.\n"

@@ -98,7 +98,44 @@ TEST_F(Cli, InfoListsTheImagesOfIconFilesAndExecutables) {
     r = run({"info", write("app.dll", buildPe(o).bytes)});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, r.out.find('\t')), " 0# 48x48x32bits");
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);  // the 176-byte image is not taken
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);  // the 176-byte image too
+}
+
+// A 16 x 16 monochrome image of 176 bytes, below the windows' 200 bytes, is listed and
+// written all the same; standard error says how many the windows leave out, and why.
+TEST_F(Cli, InfoAndSplitTakeTheImagesTheWindowsLeaveOutForTheirSize) {
+    const Bytes mono16 = makeDibImage(16, 16, 1, 5);
+    ASSERT_EQ(mono16.size(), 176u);
+    PeOptions o;  // the 32-bit layout, as wine's i386 shell32.dll
+    o.icons = {icon(1, makeDibImage(32, 32, 4)), icon(2, mono16), icon(3, mono16), icon(4, makeDibImage(32, 32, 1))};
+    const PeFile pe = buildPe(o);
+    const auto dll = write("small.dll", pe.bytes);
+    const std::string note =
+        "The windows show 2 of these 4 images.\n2 of them are images of fewer than 200 bytes, which the windows "
+        "leave out.\n";
+    auto r = run({"info", dll});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, " 0# 32x32x4bits\t744 bytes at " + std::to_string(pe.dataPositions[0]) +
+                         "\n 1# 16x16x1bits\t176 bytes at " + std::to_string(pe.dataPositions[1]) +
+                         "\n 2# 16x16x1bits\t176 bytes at " + std::to_string(pe.dataPositions[2]) +
+                         "\n 3# 32x32x1bits\t304 bytes at " + std::to_string(pe.dataPositions[3]) + "\n");
+    EXPECT_EQ(r.err, note);
+
+    const fs::path out = dir_ / "parts";
+    r = run({"split", dll, out.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
+    EXPECT_EQ(r.err, note);
+    const Bytes written = testsupport::readFile(out / "ic1_0.ico");
+    EXPECT_EQ(Bytes(written.begin() + 22, written.end()), mono16);
+
+    // One such image alone.
+    o.icons = {icon(1, mono16), icon(2, makeDibImage(32, 32, 4))};
+    r = run({"info", write("one.dll", buildPe(o).bytes)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "The windows show 1 of these 2 images.\n1 of them is an image of fewer than 200 bytes, which the "
+              "windows leave out.\n");
 }
 
 TEST_F(Cli, ErrorsGoToStandardErrorWithTheSystemsMessages) {

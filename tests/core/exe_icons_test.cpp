@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/byte_source.h"
 #include "core/iconfile/exe_icons.h"
 #include "core/iconfile/icon_format.h"
 #include "support/pe_builder.h"
@@ -64,12 +65,25 @@ TEST_P(ExeLayout, ResourcesUnder200BytesAreNotTaken) {
     just200.resize(200);
     PeOptions o = options();
     o.icons = {icon(1, mono16), icon(2, just199), icon(3, just200), icon(4, mono32)};
-    const ExeIconTable table = gs::scanExeIcons(buildPe(o).bytes);
+    const PeFile pe = buildPe(o);
+    const ExeIconTable table = gs::scanExeIcons(pe.bytes);
     ASSERT_EQ(table.count(), 2);
     EXPECT_EQ(table.rows[0].id, 3u);
     EXPECT_EQ(table.rows[0].size, 200u);
     EXPECT_EQ(table.rows[1].id, 4u);
     EXPECT_EQ(table.rows[1].size, 304u);
+
+    // Every image is taken when all are asked for, the small ones flagged.
+    gs::MemorySource source(pe.bytes);
+    const ExeIconTable all = gs::scanExeIcons(source, gs::ImageLimit::All);
+    ASSERT_EQ(all.count(), 4);
+    const uint32_t sizes[] = {176, 199, 200, 304};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(all.rows[i].id, i + 1);
+        EXPECT_EQ(all.rows[i].size, sizes[i]);
+        EXPECT_EQ(all.rows[i].offset, pe.dataPositions[i]);
+        EXPECT_EQ(all.rows[i].undersized, sizes[i] < 200) << i;
+    }
 }
 
 TEST_P(ExeLayout, OnlyTheFirstLanguageIsTaken) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/iconfile/list_thumbnails.h"
+#include "core/iconfile/split.h"
 #include "support/icon_fixtures.h"
 #include "support/test_support.h"
 
@@ -123,9 +124,80 @@ TEST(ListThumbnails, MadeOnceFromOfferedBytesAndKeptWhileListed) {
     const std::string gone = (dir / "gone.ico").string();
     EXPECT_TRUE(thumbs.get(gone).empty());
     EXPECT_TRUE(thumbs.has(gone));
-    // Bytes offered again for a listed file replace its thumbnail.
-    thumbs.offer(a, iconOf(32, 32, 0x00FFFF));
+    // Bytes offered again for a listed file replace its thumbnail, and the bytes held.
+    const auto again = iconOf(32, 32, 0x00FFFF);
+    thumbs.offer(a, iconOf(48, 48, 0x123456));
+    thumbs.offer(a, again);
+    EXPECT_EQ(thumbs.heldBytes(), again.size());
     EXPECT_EQ(thumbs.get(a).pixel(5, 5), gs::RGB(0, 255, 255));
+    EXPECT_EQ(thumbs.heldBytes(), 0u);
+    // A file that leaves the list before its thumbnail is made takes its bytes along.
+    thumbs.offer(gone, again);
+    thumbs.keepOnly({a});
+    EXPECT_EQ(thumbs.heldBytes(), 0u);
+}
+
+// While a source of large images is split into the list, the bytes it keeps never pass
+// its budget: the first files' bytes are kept (their thumbnails need no file), the
+// others are read back from their files, and every thumbnail shows its own image.
+TEST(ListThumbnails, OfferedBytesStayWithinTheBudget) {
+    constexpr size_t kBudget = 1u << 20;
+    const auto colour = [](uint32_t i) { return 0x3366CCu + 0x0A0A0Au * i; };
+    // Twelve 256-pixel images of some 270 KB, each in its own colour.
+    std::vector<std::vector<uint8_t>> distinct;
+    for (uint32_t i = 0; i < 12; ++i) distinct.push_back(iconfix::plainDib(256, 256, 32, 0xFF000000u | colour(i)));
+    // A hostile file: forty entries that all point at one image padded to 400 KB.
+    auto padded = iconfix::plainDib(256, 256, 32, 0xFF000000u | colour(0));
+    padded.resize(400000, 0);
+    std::vector<uint8_t> hostile;
+    testsupport::put16(hostile, 0);
+    testsupport::put16(hostile, 1);
+    testsupport::put16(hostile, 40);
+    for (int k = 0; k < 40; ++k) {
+        hostile.insert(hostile.end(), {0, 0, 0, 0, 1, 0, 32, 0});
+        testsupport::put32(hostile, static_cast<uint32_t>(padded.size()));
+        testsupport::put32(hostile, 6 + 16 * 40);
+    }
+    hostile.insert(hostile.end(), padded.begin(), padded.end());
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        size_t images;
+        bool sameImage;
+    };
+    const Case cases[] = {{"twelve large images", iconfix::makeIconFile(distinct), 12, false},
+                          {"one padded image forty times", hostile, 40, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        testsupport::writeFile(dir / "source.ico", c.file);
+        const auto work = dir / "work";
+        std::filesystem::create_directory(work);
+        gs::ListThumbnails thumbs(kBudget);
+        gs::StringList names, lines;
+        size_t most = 0;
+        gs::SplitIconFile(dir / "source.ico", work, names, lines,
+                          [&](const std::string& path, std::span<const uint8_t> bytes) {
+                              thumbs.offer(path, bytes);
+                              most = std::max(most, thumbs.heldBytes());
+                          });
+        ASSERT_EQ(names.size(), c.images);
+        EXPECT_LE(most, kBudget);
+        const size_t kept = kBudget / std::filesystem::file_size(names[0]);  // the files are of one size
+        ASSERT_GE(kept, 2u);
+        ASSERT_LT(kept, c.images);
+        EXPECT_EQ(thumbs.heldBytes(), kept * std::filesystem::file_size(names[0]));
+        // The first files' thumbnails come from the bytes kept: their files are not read.
+        for (size_t i = 0; i < kept; ++i) std::filesystem::remove(names[i]);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const gs::Bitmap& t = thumbs.get(names[i]);
+            ASSERT_EQ(t.width(), 118) << i;
+            const uint32_t rgb = colour(c.sameImage ? 0 : static_cast<uint32_t>(i));
+            EXPECT_EQ(t.pixel(59, 59), gs::RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF)) << i;
+        }
+        EXPECT_EQ(thumbs.heldBytes(), 0u);
+    }
 }
 
 class ListDrawing : public ::testing::Test {

@@ -51,7 +51,7 @@ TEST_F(SplitFileTest, EveryImageOfALibraryIsTakenAndTheWindowsShowTheFirstThousa
     EXPECT_EQ(shownCount(*all), 1000u);
     EXPECT_TRUE(all->images()[999].shown);
     EXPECT_FALSE(all->images()[1000].shown);
-    EXPECT_EQ(gs::writeIconImageFiles(*all, work_.path(), names, lines), 1000u);
+    EXPECT_EQ(gs::writeIconImageFiles(*all, work_.path(), names, lines).shown, 1000u);
     ASSERT_EQ(names.size(), size_t{kIcons});
     EXPECT_EQ(names.back(), (work_ / "ic1099_0.ico").string());
     const auto last = testsupport::readFile(names.back());
@@ -77,6 +77,56 @@ TEST_F(SplitFileTest, EveryImageOfAnIconFileIsTaken) {
     ASSERT_TRUE(all->images().back().entry);
     EXPECT_EQ(all->images().back().entry->bitCount, 1);
     EXPECT_EQ(SplitFile::open(p)->images().size(), 1000u);
+}
+
+// An executable's images of fewer than 200 bytes (a 16 x 16 monochrome image is 176)
+// are taken for the command line, flagged as left out of the windows; the windows'
+// own split leaves them out, and still shows the first 1000 of the others.
+TEST_F(SplitFileTest, SmallImagesOfAnExecutableAreTakenForTheCommandLineOnly) {
+    const auto mono16 = makeDibImage(16, 16, 1, 7);
+    ASSERT_EQ(mono16.size(), 176u);
+    PeOptions o;  // the 32-bit layout, as wine's i386 shell32.dll
+    o.icons = {icon(1, makeDibImage(32, 32, 4, 1)), icon(2, mono16), icon(3, makeDibImage(32, 32, 1, 3))};
+    const fs::path p = write("small.dll", buildPe(o).bytes);
+
+    const auto all = SplitFile::open(p, ImageLimit::All);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->images().size(), 3u);
+    const gs::ImagePlace& small = all->images()[1];
+    EXPECT_TRUE(small.undersized);
+    EXPECT_FALSE(small.shown);
+    ASSERT_TRUE(small.entry);
+    EXPECT_EQ(small.entry->bitCount, 1);
+    EXPECT_TRUE(all->images()[0].shown && all->images()[2].shown);
+    const gs::WrittenCounts counts = gs::writeIconImageFiles(*all, work_.path(), names, lines);
+    EXPECT_EQ(counts.shown, 2u);
+    EXPECT_EQ(counts.undersized, 1u);
+    ASSERT_EQ(lines, (gs::StringList{" 0# 32x32x4bits", " 1# 16x16x1bits", " 2# 32x32x1bits"}));
+    const auto file = testsupport::readFile(names[1]);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 22, file.end()), mono16);
+
+    // The windows' split.
+    testsupport::TempDir windows;
+    gs::StringList files, info;
+    EXPECT_EQ(gs::SplitIconFile(p, windows.path(), files, info), 2);
+    EXPECT_EQ(info, (gs::StringList{" 0# 32x32x4bits", " 1# 32x32x1bits"}));
+    EXPECT_EQ(SplitFile::open(p)->images().size(), 2u);
+
+    // A small image first: the windows' thousand are the next thousand images.
+    PeOptions many;
+    many.icons.push_back(icon(1, mono16));
+    for (uint32_t id = 2; id <= 1002; ++id) many.icons.push_back(icon(id, makeDibImage(16, 16, 4, uint8_t(id))));
+    const fs::path q = write("many.dll", buildPe(many).bytes);
+    const auto every = SplitFile::open(q, ImageLimit::All);
+    ASSERT_TRUE(every);
+    ASSERT_EQ(every->images().size(), 1002u);
+    EXPECT_EQ(shownCount(*every), 1000u);
+    EXPECT_FALSE(every->images()[0].shown);
+    EXPECT_TRUE(every->images()[1000].shown);
+    EXPECT_FALSE(every->images()[1001].shown);
+    const auto shown = SplitFile::open(q);
+    ASSERT_EQ(shown->images().size(), 1000u);
+    EXPECT_EQ(shown->images().back().offset, every->images()[1000].offset);
 }
 
 // The file is cut short after its directories were read: writing its images stops with

@@ -212,8 +212,9 @@ ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit) {
     walkIconResources(file, *layout, [&](const IconResource& res) {
         // The data address is taken relative to the resource section, in 32-bit arithmetic.
         const uint32_t pos = res.dataAddress - layout->resourceAddress + layout->resourcePointer;
-        if (pos != 0 && res.dataSize >= limits::kMinExeIconBytes)
-            table.rows.push_back({pos, res.dataSize, res.id, res.named, false, {}});
+        const bool undersized = res.dataSize < limits::kMinExeIconBytes;
+        if (pos != 0 && (!undersized || limit == ImageLimit::All))
+            table.rows.push_back({pos, res.dataSize, res.id, res.named, false, {}, undersized});
         return limit == ImageLimit::All || table.count() < limits::kMaxImagesPerFile;
     });
     return table;

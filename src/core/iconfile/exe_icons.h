@@ -24,12 +24,14 @@ struct ExeIconRow {
     bool named = false;      // the entry has a string name instead of a numeric identifier
     bool unusable = false;   // set when the image failed the image acceptance test
     IconImageFacts facts;    // what the acceptance test read of the image, when it passed
+    bool undersized = false; // fewer than limits::kMinExeIconBytes: the windows leave it out
 };
 
 class ByteSource;
 
 // The icon images of one executable, in the order of the icon type's resource
-// directory: at most limits::kMaxImagesPerFile rows, as the windows show them, or all.
+// directory: as the windows take them (at most limits::kMaxImagesPerFile rows, none
+// of fewer than limits::kMinExeIconBytes), or all of them, the small ones flagged.
 struct ExeIconTable {
     std::vector<ExeIconRow> rows;
     int32_t count() const { return static_cast<int32_t>(rows.size()); }

@@ -33,10 +33,10 @@ struct IconDirEntry {
 inline constexpr size_t kIconFileHeaderSize = 6;
 inline constexpr size_t kIconDirEntrySize = 16;
 
-// How many images of an icon file or executable are taken: the first
-// limits::kMaxImagesPerFile, as many as the windows show, or all of them (the command
-// line lists and writes every image; an operation that rewrites a file must keep every
-// image it does not change).
+// How many images of an icon file or executable are taken: as the windows take them
+// (the first limits::kMaxImagesPerFile, and of an executable none of fewer than
+// limits::kMinExeIconBytes), or all of them (the command line lists and writes every
+// image; an operation that rewrites a file must keep every image it does not change).
 enum class ImageLimit { Shown, All };
 
 // Serialisation of the two structures (little-endian).

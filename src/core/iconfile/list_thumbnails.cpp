@@ -75,15 +75,29 @@ Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes) {
     return thumb;
 }
 
-void ListThumbnails::offer(const std::string& path, std::vector<uint8_t> bytes) {
+void ListThumbnails::offer(const std::string& path, std::span<const uint8_t> bytes) {
     made_.erase(path);
-    offered_[path] = std::move(bytes);
+    forgetOffered(path);
+    if (bytes.size() > budget_ - held_) return;  // read back from the file when wanted
+    offered_.emplace(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    held_ += bytes.size();
+}
+
+void ListThumbnails::forgetOffered(const std::string& path) {
+    if (const auto it = offered_.find(path); it != offered_.end()) {
+        held_ -= it->second.size();
+        offered_.erase(it);
+    }
 }
 
 void ListThumbnails::keepOnly(const StringList& files) {
     const std::unordered_set<std::string> listed(files.begin(), files.end());
     std::erase_if(made_, [&](const auto& e) { return !listed.count(e.first); });
-    std::erase_if(offered_, [&](const auto& e) { return !listed.count(e.first); });
+    std::erase_if(offered_, [&](const auto& e) {
+        if (listed.count(e.first)) return false;
+        held_ -= e.second.size();
+        return true;
+    });
 }
 
 const Bitmap& ListThumbnails::get(const std::string& path) {
@@ -91,7 +105,7 @@ const Bitmap& ListThumbnails::get(const std::string& path) {
     Bitmap thumb;
     if (const auto it = offered_.find(path); it != offered_.end()) {
         thumb = makeListThumbnail(it->second);
-        offered_.erase(it);
+        forgetOffered(path);
     } else if (const auto bytes = readFileBytes(path)) {
         thumb = makeListThumbnail(*bytes);
     }
@@ -101,6 +115,7 @@ const Bitmap& ListThumbnails::get(const std::string& path) {
 void ListThumbnails::clear() {
     made_.clear();
     offered_.clear();
+    held_ = 0;
 }
 
 void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,

@@ -50,11 +50,19 @@ std::vector<int> listPositionsIn(const TRect& area, int colCount, int count);
 Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes);
 
 // The thumbnails of one list, each made once from its file's bytes and kept until its
-// file leaves the list. Bytes offered for a file (as the splitting wrote them) are used
-// instead of reading the file back; a file offered nothing is read once.
+// file leaves the list. Bytes offered for a file (as the splitting wrote them) are kept
+// until its thumbnail is made, and used instead of reading the file back, as long as
+// all the bytes kept stay within the budget: the first files offered, those of the
+// list's first screen, are there at once; a file whose bytes were not kept, or that
+// was offered nothing, is read once when its thumbnail is wanted.
 class ListThumbnails {
 public:
-    void offer(const std::string& path, std::vector<uint8_t> bytes);
+    static constexpr size_t kDefaultBudget = size_t{64} << 20;  // 64 MiB: some 240 uncompressed 256-pixel images
+    explicit ListThumbnails(size_t budget = kDefaultBudget) : budget_(budget) {}
+
+    void offer(const std::string& path, std::span<const uint8_t> bytes);
+    // The offered bytes kept now; never more than the budget.
+    size_t heldBytes() const { return held_; }
     // Forgets the thumbnails and offered bytes of every file not in `files`.
     void keepOnly(const StringList& files);
     bool has(const std::string& path) const { return made_.count(path) != 0; }
@@ -64,8 +72,12 @@ public:
     void clear();
 
 private:
+    void forgetOffered(const std::string& path);
+
     std::unordered_map<std::string, Bitmap> made_;
     std::unordered_map<std::string, std::vector<uint8_t>> offered_;
+    size_t budget_;
+    size_t held_ = 0;  // the sizes of offered_'s bytes, summed
 };
 
 // ---- drawing ----

@@ -76,7 +76,7 @@ std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit) {
         const auto entry = parseEntry(*directory, static_cast<size_t>(k));
         if (!entry) break;  // the directory is cut short by the end of the file
         if (file.contains(entry->imageOffset, entry->bytesInRes))
-            places.push_back({k, entry->imageOffset, entry->bytesInRes, k < limits::kMaxImagesPerFile, {}});
+            places.push_back({k, entry->imageOffset, entry->bytesInRes, k < limits::kMaxImagesPerFile, false, {}});
     }
     // Then the images' first bytes (the directory's view ends with the first of them).
     for (ImagePlace& place : places) {
@@ -95,11 +95,13 @@ std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit
 std::vector<ImagePlace> exePlaces(ByteSource& file, ImageLimit limit) {
     std::vector<ImagePlace> places;
     const ExeIconTable table = buildExeIconTable(file, limit);
-    for (size_t i = 0; i < table.rows.size(); ++i) {
-        const ExeIconRow& row = table.rows[i];
+    // The windows take the first rows that are not undersized, whether usable or not.
+    size_t taken = 0;
+    for (const ExeIconRow& row : table.rows) {
+        const bool shown = !row.undersized && taken < static_cast<size_t>(limits::kMaxImagesPerFile);
+        if (!row.undersized) ++taken;
         if (row.unusable || !file.contains(row.offset, row.size)) continue;
-        places.push_back({-1, row.offset, row.size, i < static_cast<size_t>(limits::kMaxImagesPerFile),
-                          singleImageEntry(row.facts, row.size)});
+        places.push_back({-1, row.offset, row.size, shown, row.undersized, singleImageEntry(row.facts, row.size)});
     }
     return places;
 }
@@ -177,9 +179,9 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
     }
 }
 
-size_t writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
-                           StringList& infoLines, const SplitWritten& written) {
-    size_t shown = 0;
+WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
+                                  StringList& infoLines, const SplitWritten& written) {
+    WrittenCounts counts;
     for (const ImagePlace& image : source.images()) {
         if (!image.entry) continue;  // an image too short to describe itself
         const size_t k = source.iconFile() ? static_cast<size_t>(image.position) : names.size();
@@ -191,9 +193,10 @@ size_t writeIconImageFiles(SplitFile& source, const std::filesystem::path& workF
         names.push_back(target.string());
         if (written) written(names.back(), fileBytes);
         infoLines.push_back(infoLine(infoLines.size(), facts));
-        if (image.shown) ++shown;
+        if (image.shown) ++counts.shown;
+        if (image.undersized) ++counts.undersized;
     }
-    return shown;
+    return counts;
 }
 
 int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,

@@ -41,6 +41,7 @@ struct ImagePlace {
     uint64_t offset = 0;    // where its data starts in the source
     uint32_t size = 0;      // the size of its data
     bool shown = true;      // among the images the windows show (see ImageLimit)
+    bool undersized = false;  // an executable's image the windows leave out for its size (see ExeIconRow)
     // The entry of its single-image icon file, from the image's first bytes; std::nullopt
     // when the image is too short to describe itself (no file is made of it).
     std::optional<IconDirEntry> entry;
@@ -112,8 +113,13 @@ using SplitWritten = std::function<void(const std::string& path, std::span<const
 int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder,
                   StringList& names, StringList& infoLines, const SplitWritten& written = {});
 // The same splitting of a source already opened, every image it lists. Answers how
-// many of the files written hold images the windows show.
-size_t writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
-                           StringList& infoLines, const SplitWritten& written = {});
+// many of the files written hold images the windows show, and how many hold images
+// they leave out for their size.
+struct WrittenCounts {
+    size_t shown = 0;
+    size_t undersized = 0;
+};
+WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
+                                  StringList& infoLines, const SplitWritten& written = {});
 
 }  // namespace gs

@@ -124,7 +124,8 @@ public:
     // file stays listed; a relayout sizes the picture, makes the thumbnails in view at
     // once and the others while the program is idle, the progress bar following them.
     // Handing SplitIconFile this sink lets the thumbnails come from the bytes the
-    // splitting wrote instead of reading each file back.
+    // splitting wrote instead of reading each file back: those of the first files, up
+    // to 64 MiB, are kept; the others are read back when their cells are drawn.
     gs::SplitWritten thumbnailSource();
     // The part `area` of the picture as it is shown (picture coordinates).
     gs::Bitmap drawArea(const gs::TRect& area);

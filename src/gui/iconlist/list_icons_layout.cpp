@@ -50,9 +50,7 @@ QRect toQRect(const gs::TRect& r) { return QRect(r.Left, r.Top, r.width(), r.hei
 }  // namespace
 
 gs::SplitWritten TListIcons::thumbnailSource() {
-    return [this](const std::string& path, std::span<const uint8_t> bytes) {
-        thumbnails_.offer(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    };
+    return [this](const std::string& path, std::span<const uint8_t> bytes) { thumbnails_.offer(path, bytes); };
 }
 
 void TListIcons::BitBtn6Click() {
