@@ -272,6 +272,24 @@ TEST(Metafile, MissingFontsAreNamedNotTakenForADamagedFile) {
     EXPECT_TRUE(gs::renderMetafile(wmf).has_value()) << "the fonts are found again";
 }
 
+// The folder named by the variable is the only place fonts come from: its own font
+// files, or the fonts its font map names (a map of ghostscript's kind, which names
+// fonts by their full paths).
+TEST(Metafile, FontsComeFromTheFolderAndItsFontMapOnly) {
+    const fs::path font = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
+    if (!fs::exists(font)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+    const auto wmf = makeMetafile(rightHalfRed(true));
+    testsupport::TempDir mapOnly, copied;
+    const std::string map = "% the folder's own map\n/Times-Roman (" + font.string() + ") ;\n";
+    testsupport::writeFile(mapOnly / "Fontmap", std::vector<uint8_t>(map.begin(), map.end()));
+    fs::copy_file(font, copied / font.filename().string());
+    for (const fs::path& dir : {mapOnly.path(), copied.path()}) {
+        SCOPED_TRACE(dir);
+        FontFolder fonts(dir.string());
+        EXPECT_TRUE(gs::renderMetafile(wmf).has_value());
+    }
+}
+
 TEST(MetafileToBitmap, WritesTheBitmapFile) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "pic.wmf", makeMetafile(rightHalfRed(true)));

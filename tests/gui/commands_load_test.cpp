@@ -149,6 +149,7 @@ TEST_F(LoadImageTest, MetafileWithoutLibwmfFontsSaysWhatIsMissing) {
     const auto errors = vt::shownErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("fonts-urw-base35"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(noFonts.path().string()), std::string::npos) << "names where fonts were looked for";
 }
 
 // Icon sources: one image is taken at once, of several the one picked in the list

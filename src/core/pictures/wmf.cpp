@@ -233,6 +233,10 @@ void* budgetRealloc(void* context, void* mem, size_t size) {
 // The folder libwmf takes its fonts from can be replaced by GLYPHSMITH_WMF_FONTDIR
 // (fonts installed elsewhere; the tests point it at an empty folder).
 constexpr const char* kFontDirVariable = "GLYPHSMITH_WMF_FONTDIR";
+// The ghostscript-style font map libwmf reads from that folder instead of
+// ghostscript's own (/var/lib/ghostscript/fonts/Fontmap), whose entries name fonts
+// by their full paths.
+constexpr const char* kFontMapName = "Fontmap";
 
 wmfFontmapData* fontmapData(wmfAPI* api) {
     auto* fonts = static_cast<wmfFontData*>(api->font_data);
@@ -250,8 +254,19 @@ public:
         options.malloc = budgetMalloc;
         options.realloc = budgetRealloc;
         options.free = budgetFree;
-        const unsigned long flags =
+        unsigned long flags =
             WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        // libwmf takes fonts from its font folders and from ghostscript's font map;
+        // its XML font maps are read only when asked for, which this never does. A
+        // folder of one's own replaces both sources: the folders below, the map here.
+        const char* fontDir = std::getenv(kFontDirVariable);
+        const bool ownFonts = fontDir && *fontDir;
+        std::string fontMap;
+        if (ownFonts) {
+            fontMap = (std::filesystem::path(fontDir) / kFontMapName).string();
+            options.gs_fontmap_file = fontMap.data();
+            flags |= WMF_OPT_GS_FONTMAP;
+        }
         if (wmf.api_create(&api_, flags, &options) != wmf_E_None) {
             if (api_) wmf.api_destroy(api_);
             api_ = nullptr;
@@ -261,8 +276,7 @@ public:
         // metafile when it finds none: mapFont tells that apart from a damaged file.
         api_->user_data = this;
         wmf.ipa_font_map_set(api_, mapFont);
-        const char* fontDir = std::getenv(kFontDirVariable);
-        if (wmfFontmapData* fd = fontmapData(api_); fd && fd->fontdirs && fontDir && *fontDir) {
+        if (wmfFontmapData* fd = fontmapData(api_); fd && fd->fontdirs && ownFonts) {
             fd->fontdirs[0] = nullptr;
             wmf.ipa_font_dir(api_, const_cast<char*>(fontDir));
         }

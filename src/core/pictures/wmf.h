@@ -20,8 +20,9 @@ namespace gs {
 // No metafile is drawn without libwmf, which is loaded when the first one is, nor
 // without its fonts (Debian's fonts-urw-base35): not the metafile's fault but the
 // machine's, so it is told apart from a damaged file and the message names what is
-// missing. The folder libwmf takes its fonts from can be replaced with the
-// environment variable GLYPHSMITH_WMF_FONTDIR.
+// missing. The environment variable GLYPHSMITH_WMF_FONTDIR names a folder that
+// replaces every place libwmf takes fonts from: its own font folder and ghostscript's
+// font map give way to that folder and the font map named Fontmap in it, if any.
 class MetafileDrawingUnavailable : public Error {
 public:
     using Error::Error;
