@@ -50,8 +50,10 @@ bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes);
 // them, the window it sets up, one pixel a unit, or else the area its drawing covers.
 // The window the metafile sets up before it draws (else its placeable bounds) is the
 // frame that fills the picture; drawing outside it is cut off. std::nullopt when
-// the metafile is not sound, has no size, or is larger than the limits of limits.h.
-// Throws MetafileDrawingUnavailable when libwmf or its fonts are missing.
+// the metafile is not sound, has no size, or is larger than a metafile is drawn at
+// (limits::kMaxMetafilePixels); a size its headers give is checked before libwmf
+// sees the data. Throws MetafileDrawingUnavailable when libwmf or its fonts are
+// missing.
 struct PictureSize {
     int width = 0;
     int height = 0;
