@@ -5,13 +5,13 @@
 
 #include "core/pictures/wmf.h"
 
-// libwmf draws in a child process whose address space may grow by about 1 GiB (its
-// own budget plus the largest picture); past that, as in the program, an allocation
-// fails rather than succeeds. Sanitizer builds cannot set that limit, so the
-// allocator is told the same here: a larger request gets null, which libwmf sees
-// exactly as it does in the program, instead of counting as the fuzzer's
-// out-of-memory.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=1024"; }
+// libwmf draws in a child process whose address space may grow by about 544 MiB (its
+// own budget of 512 MiB plus the largest picture, 4 Mpixel at 8 bytes); past that, as
+// in the program, an allocation fails rather than succeeds. Sanitizer builds cannot
+// set that limit, so the allocator is told the same here: a larger request gets null,
+// which libwmf sees exactly as it does in the program, instead of counting as the
+// fuzzer's out-of-memory.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=544"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

@@ -7,6 +7,13 @@
 #
 #   scripts/fresh-debian.sh                         scripts/test.sh in the fresh system
 #   scripts/fresh-debian.sh scripts/test.sh --quick any other command, from the clone
+#   scripts/fresh-debian.sh --with ghostscript scripts/test.sh --quick
+#                                                   the same on a system that has more
+#                                                   packages, as a desktop machine does
+#
+# --with PACKAGE[,PACKAGE...] (or --with=...) may be given several times, before the
+# command; the packages are installed into the fresh system (without the packages
+# they only recommend, as scripts/setup.sh installs) before the command runs.
 #
 # Needs root and debootstrap. The package sources are the host's (/etc/apt/sources.list
 # and sources.list.d), so it works wherever this machine's apt works. The minimal base
@@ -18,6 +25,25 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cache=${GLYPHSMITH_FRESH_CACHE:-/var/cache/glyphsmith-fresh-debian}
 suite=bookworm
+
+# Options come first; the first word that is not one begins the command.
+extra=()
+while (($#)); do
+  case "$1" in
+    --with) (($# >= 2)) || { echo "fresh-debian.sh: --with needs package names" >&2; exit 2; }
+      names=$2; shift 2 ;;
+    --with=*) names=${1#--with=}; shift ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+  IFS=, read -r -a list <<<"$names"
+  ((${#list[@]})) || { echo "fresh-debian.sh: --with needs package names" >&2; exit 2; }
+  for name in "${list[@]}"; do
+    [[ "$name" =~ ^[a-z0-9][a-z0-9+.-]+(:[a-z0-9-]+)?$ ]] ||
+      { echo "fresh-debian.sh: not a package name: '$name'" >&2; exit 2; }
+    extra+=("$name")
+  done
+done
 if (($# == 0)); then set -- scripts/test.sh; fi
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -106,12 +132,22 @@ chmod 1777 "$root/tmp"
 mount_into bind "$cache/apt-archives" /var/cache/apt/archives
 chroot "$root" chown _apt:root /var/cache/apt/archives/partial 2>/dev/null || true
 
+in_root() { # COMMAND...: runs in the fresh system as root, with a clean environment
+  chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+
+if ((${#extra[@]})); then
+  echo "== apt-get install ${extra[*]} (in the fresh system)"
+  in_root /bin/bash -c 'apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null' bash "${extra[@]}" ||
+    { echo "fresh-debian.sh: installing ${extra[*]} failed" >&2; exit 1; }
+fi
+
 echo "== $* (in the fresh system, as root)"
 start=$(date +%s)
 status=0
 quoted=$(printf ' %q' "$@")
-chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  /bin/bash -c "cd /src/glyphsmith &&$quoted" || status=$?
+in_root /bin/bash -c "cd /src/glyphsmith &&$quoted" || status=$?
 echo "== finished with status $status after $(($(date +%s) - start)) s"
 exit "$status"

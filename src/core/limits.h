@@ -11,7 +11,8 @@ inline constexpr uint64_t kMaxPicturePixels = 64u << 20; // 64 Mpixel: 256 MiB a
 inline constexpr int kMaxResourceDepth = 3;              // type, name, language
 inline constexpr uint32_t kMinExeIconBytes = 200;        // smallest icon resource taken from an executable
 inline constexpr uint64_t kMaxInputFileBytes = 1ull << 31; // 2 GiB: larger inputs are refused before reading
-inline constexpr int kMaxMetafileDrawSeconds = 10;       // a metafile still drawing after this is given up
+inline constexpr int kMaxMetafileDrawSeconds = 2;        // a metafile still drawing after this is given up
+inline constexpr uint64_t kMaxMetafilePixels = 4u << 20; // 4 Mpixel (2048 x 2048): larger metafiles are not drawn
 inline constexpr uint64_t kMaxMetafileDrawBytes = 512ull << 20; // memory libwmf may hold while it draws a metafile
 
 }  // namespace gs::limits

@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/gdi/bitmap_file.h"
 #include "support/test_support.h"
+#include "support/wmf_builder.h"
 
 namespace {
 
@@ -17,45 +18,8 @@ namespace fs = std::filesystem;
 using testsupport::put16;
 using testsupport::put32;
 
-struct Record {
-    uint16_t function;
-    std::vector<uint16_t> params;
-};
-
-// A metafile built in code: optional placeable header, the 18-byte header, records
-// and the end-of-file record.
-std::vector<uint8_t> makeMetafile(const std::vector<Record>& records, bool placeable = true, int16_t right = 1000,
-                                  int16_t bottom = 500, uint16_t inch = 1000) {
-    std::vector<uint8_t> v;
-    if (placeable) {
-        put32(v, 0x9AC6CDD7);
-        put16(v, 0);
-        for (int16_t x : {int16_t{0}, int16_t{0}, right, bottom}) put16(v, static_cast<uint16_t>(x));
-        put16(v, inch);
-        put32(v, 0);
-        put16(v, 0);  // checksum (not checked)
-    }
-    uint32_t words = 9 + 3, maxRecord = 3;
-    for (const Record& r : records) {
-        words += 3 + static_cast<uint32_t>(r.params.size());
-        maxRecord = std::max<uint32_t>(maxRecord, 3 + static_cast<uint32_t>(r.params.size()));
-    }
-    put16(v, 1);
-    put16(v, 9);
-    put16(v, 0x0300);
-    put32(v, words);
-    put16(v, 4);  // objects
-    put32(v, maxRecord);
-    put16(v, 0);
-    for (const Record& r : records) {
-        put32(v, 3 + static_cast<uint32_t>(r.params.size()));
-        put16(v, r.function);
-        for (uint16_t p : r.params) put16(v, p);
-    }
-    put32(v, 3);
-    put16(v, 0);
-    return v;
-}
+using wmfbuilder::makeMetafile;
+using wmfbuilder::Record;
 
 // Red brush, no pen, then a rectangle over the right half of a 1000 x 500 frame.
 std::vector<Record> rightHalfRed(bool window) {
@@ -163,11 +127,60 @@ TEST(Metafile, DamagedMetafilesAreRefused) {
     }
 }
 
+// Points libwmf's font lookup at a folder for the life of the object.
+class FontFolder {
+public:
+    explicit FontFolder(const std::string& dir) { ::setenv("GLYPHSMITH_WMF_FONTDIR", dir.c_str(), 1); }
+    ~FontFolder() { ::unsetenv("GLYPHSMITH_WMF_FONTDIR"); }
+    FontFolder(const FontFolder&) = delete;
+    FontFolder& operator=(const FontFolder&) = delete;
+};
+
+// What a metafile would be drawn at is known from its headers: a picture larger than
+// a metafile is drawn at, or bounds without a unit, are refused before libwmf sees
+// the data. Left without fonts, libwmf reports that for any metafile it is given, so a
+// refusal that does not report it never reached libwmf.
 TEST(Metafile, SizesOutsideTheLimitsAreRefusedBeforeDrawing) {
-    // 32767 units at 1 per inch would be 3 million pixels a side.
-    EXPECT_FALSE(gs::metafileSize(makeMetafile(rightHalfRed(false), true, 32767, 32767, 1)).has_value());
-    EXPECT_FALSE(gs::renderMetafile(makeMetafile(rightHalfRed(false), true, 32767, 32767, 1)).has_value());
-    // A largest-record field far beyond the records is mended, not trusted.
+    const auto atLimit = makeMetafile(rightHalfRed(false), true, 2048, 2048, 96);
+    const auto size = gs::metafileSize(atLimit);
+    ASSERT_TRUE(size.has_value()) << "2048 x 2048 pixels is the largest";
+    EXPECT_EQ(size->width, 2048);
+    EXPECT_EQ(size->height, 2048);
+
+    std::vector<Record> windowOnly = {{0x020B, {0, 0}}, {0x020C, {30000, 30000}}};  // SETWINDOWORG, SETWINDOWEXT
+    windowOnly.push_back(rightHalfRed(false).back());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> wmf;
+    };
+    const Case cases[] = {
+        {"80 bytes of 8000 x 8000 pixels", wmfbuilder::hugeBoundsMetafile()},
+        {"one pixel over the largest", makeMetafile(rightHalfRed(false), true, 2049, 2048, 96)},
+        {"a long strip", makeMetafile(rightHalfRed(false), true, 32767, 200, 96)},
+        {"a unit of an inch", makeMetafile(rightHalfRed(false), true, 32767, 32767, 1)},
+        {"no unit", makeMetafile(rightHalfRed(false), true, 1000, 500, 0)},
+        {"a window of 30000 x 30000 pixels", makeMetafile(windowOnly, false)},
+    };
+    testsupport::TempDir empty, dir;
+    FontFolder noFonts(empty.path().string());
+    ASSERT_THROW(gs::metafileSize(makeMetafile(rightHalfRed(true))), gs::MetafileDrawingUnavailable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(gs::inspectMetafile(c.wmf).has_value()) << "sound records";
+        EXPECT_FALSE(gs::metafileSize(c.wmf).has_value());
+        EXPECT_FALSE(gs::renderMetafile(c.wmf).has_value());
+        testsupport::writeFile(dir / "pic.wmf", c.wmf);
+        try {
+            gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
+            ADD_FAILURE() << "drawn";
+        } catch (const gs::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Metafile is not valid: " + (dir / "pic.wmf").string());
+        }
+        EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
+    }
+}
+
+TEST(Metafile, LargestRecordFieldIsMendedNotTrusted) {
     auto wmf = makeMetafile(rightHalfRed(true));
     for (size_t i = 0; i < 4; ++i) wmf[22 + 12 + i] = 0xFF;
     EXPECT_TRUE(gs::renderMetafile(wmf).has_value());
@@ -184,6 +197,16 @@ TEST(Metafile, DrawingThatTakesTooLongIsGivenUp) {
     EXPECT_FALSE(gs::renderMetafile(wmf, 1).has_value());
     ASSERT_TRUE(gs::metafileSize(wmf).has_value()) << "sizing alone is quick";
     EXPECT_EQ(gs::metafileSize(wmf)->width, 384);
+    // 3.5 KB of wide lines, given the time any metafile gets, end as a damaged file does.
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "slow.wmf", wmfbuilder::slowMetafile());
+    try {
+        gs::MetafileToBitmap(dir / "slow.wmf", dir / "eitemp.bmp");
+        ADD_FAILURE() << "drawn";
+    } catch (const gs::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Metafile is not valid: " + (dir / "slow.wmf").string());
+    }
+    EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
 }
 
 // A STRETCHDIB record that stretches a bitmap over the 1000 x 500 frame; the bitmap
@@ -237,15 +260,6 @@ TEST(Metafile, BitmapsThatAskForTooMuchMemoryAreRefused) {
     EXPECT_EQ(at(*b, 90, 40), gs::clRed);
 }
 
-// Points libwmf's font lookup at a folder for the life of the object.
-class FontFolder {
-public:
-    explicit FontFolder(const std::string& dir) { ::setenv("GLYPHSMITH_WMF_FONTDIR", dir.c_str(), 1); }
-    ~FontFolder() { ::unsetenv("GLYPHSMITH_WMF_FONTDIR"); }
-    FontFolder(const FontFolder&) = delete;
-    FontFolder& operator=(const FontFolder&) = delete;
-};
-
 TEST(Metafile, MissingFontsAreNamedNotTakenForADamagedFile) {
     testsupport::TempDir empty, dir;
     const auto wmf = makeMetafile(rightHalfRed(true));
@@ -270,6 +284,24 @@ TEST(Metafile, MissingFontsAreNamedNotTakenForADamagedFile) {
         EXPECT_FALSE(gs::renderMetafile(std::vector<uint8_t>(wmf.begin(), wmf.end() - 6)).has_value());
     }
     EXPECT_TRUE(gs::renderMetafile(wmf).has_value()) << "the fonts are found again";
+}
+
+// The folder named by the variable is the only place fonts come from: its own font
+// files, or the fonts its font map names (a map of ghostscript's kind, which names
+// fonts by their full paths).
+TEST(Metafile, FontsComeFromTheFolderAndItsFontMapOnly) {
+    const fs::path font = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
+    if (!fs::exists(font)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+    const auto wmf = makeMetafile(rightHalfRed(true));
+    testsupport::TempDir mapOnly, copied;
+    const std::string map = "% the folder's own map\n/Times-Roman (" + font.string() + ") ;\n";
+    testsupport::writeFile(mapOnly / "Fontmap", std::vector<uint8_t>(map.begin(), map.end()));
+    fs::copy_file(font, copied / font.filename().string());
+    for (const fs::path& dir : {mapOnly.path(), copied.path()}) {
+        SCOPED_TRACE(dir);
+        FontFolder fonts(dir.string());
+        EXPECT_TRUE(gs::renderMetafile(wmf).has_value());
+    }
 }
 
 TEST(MetafileToBitmap, WritesTheBitmapFile) {

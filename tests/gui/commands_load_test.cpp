@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QGuiApplication>
+
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_decode.h"
 #include "gui/vcl/message_box.h"
+#include "support/wmf_builder.h"
 
 namespace commandstest {
 namespace {
@@ -149,6 +152,37 @@ TEST_F(LoadImageTest, MetafileWithoutLibwmfFontsSaysWhatIsMissing) {
     const auto errors = vt::shownErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("fonts-urw-base35"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(noFonts.path().string()), std::string::npos) << "names where fonts were looked for";
+}
+
+// A metafile too large to draw and one that draws for too long end step a silently,
+// as a damaged picture does; the hourglass shown while they were drawn is gone
+// afterwards, and a sound metafile reaches the wizard without it.
+TEST_F(LoadImageTest, HostileMetafilesEndSilentlyAndTheCursorComesBack) {
+    int opened = 0;
+    bool busyInWizard = true;
+    vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+        ++opened;
+        busyInWizard = QGuiApplication::overrideCursor() != nullptr;
+        f.setModalResult(vcl::mrCancel);
+    });
+    for (const auto& [name, wmf] : {std::pair{"huge.wmf", wmfbuilder::hugeBoundsMetafile()},
+                                    std::pair{"slow.wmf", wmfbuilder::slowMetafile()}}) {
+        SCOPED_TRACE(name);
+        vt::reset();
+        testsupport::writeFile(at(name), wmf);
+        load(at(name));
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(app::CurrentFile, at(name)) << "the step ended where it began";
+        EXPECT_TRUE(vt::shownMessages().empty());
+        EXPECT_TRUE(vt::shownErrors().empty());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    testsupport::writeFile(at("sound.wmf"), wmfbuilder::makeMetafile({{0x041B, {500, 1000, 0, 500}}}));
+    load(at("sound.wmf"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(busyInWizard);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Icon sources: one image is taken at once, of several the one picked in the list

@@ -1,6 +1,8 @@
 // The form layer: modal driver, queued answers, error box, picture view, conversions.
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "gui/vcl/picture_preview.h"
 #include "gui/vcl/picture_view.h"
 #include "gui/vcl/screen.h"
+#include "gui/vcl/screen_cursor.h"
 #include "gui/vcl/timer.h"
 #include "gui_test_support.h"
 
@@ -272,6 +275,31 @@ TEST(Screen, ClickLeftClicksOurWidgetUnderThePointer) {
     vcl::clickLeft();
     vt::setScreenHooks(old);
     EXPECT_EQ(clicks, 1);
+}
+
+// The hourglass is shown while the object lives and the cursor before it comes back
+// when it goes, also when the step ends by an exception.
+TEST(BusyCursor, ShownWhileAliveAndAlwaysTakenBack) {
+    auto shape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+    };
+    ASSERT_EQ(shape(), std::nullopt);
+    {
+        const vcl::BusyCursor busy;
+        EXPECT_EQ(shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(shape(), std::nullopt);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    try {
+        const vcl::BusyCursor busy;
+        EXPECT_EQ(shape(), Qt::WaitCursor);
+        throw gs::Error("the step failed");
+    } catch (const gs::Error&) {
+        EXPECT_EQ(shape(), Qt::CrossCursor) << "back before the error is handled";
+    }
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(shape(), std::nullopt);
 }
 
 TEST(Timer, FiresWhileEnabled) {

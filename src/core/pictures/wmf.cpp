@@ -16,7 +16,6 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/limits.h"
 #include "core/pictures/isolated.h"
-#include "core/pictures/png_codec.h"
 #include "core/pictures/wmf_library.h"
 
 namespace gs {
@@ -233,6 +232,10 @@ void* budgetRealloc(void* context, void* mem, size_t size) {
 // The folder libwmf takes its fonts from can be replaced by GLYPHSMITH_WMF_FONTDIR
 // (fonts installed elsewhere; the tests point it at an empty folder).
 constexpr const char* kFontDirVariable = "GLYPHSMITH_WMF_FONTDIR";
+// The ghostscript-style font map libwmf reads from that folder instead of
+// ghostscript's own (/var/lib/ghostscript/fonts/Fontmap), whose entries name fonts
+// by their full paths.
+constexpr const char* kFontMapName = "Fontmap";
 
 wmfFontmapData* fontmapData(wmfAPI* api) {
     auto* fonts = static_cast<wmfFontData*>(api->font_data);
@@ -250,8 +253,19 @@ public:
         options.malloc = budgetMalloc;
         options.realloc = budgetRealloc;
         options.free = budgetFree;
-        const unsigned long flags =
+        unsigned long flags =
             WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        // libwmf takes fonts from its font folders and from ghostscript's font map;
+        // its XML font maps are read only when asked for, which this never does. A
+        // folder of one's own replaces both sources: the folders below, the map here.
+        const char* fontDir = std::getenv(kFontDirVariable);
+        const bool ownFonts = fontDir && *fontDir;
+        std::string fontMap;
+        if (ownFonts) {
+            fontMap = (std::filesystem::path(fontDir) / kFontMapName).string();
+            options.gs_fontmap_file = fontMap.data();
+            flags |= WMF_OPT_GS_FONTMAP;
+        }
         if (wmf.api_create(&api_, flags, &options) != wmf_E_None) {
             if (api_) wmf.api_destroy(api_);
             api_ = nullptr;
@@ -261,19 +275,14 @@ public:
         // metafile when it finds none: mapFont tells that apart from a damaged file.
         api_->user_data = this;
         wmf.ipa_font_map_set(api_, mapFont);
-        const char* fontDir = std::getenv(kFontDirVariable);
-        if (wmfFontmapData* fd = fontmapData(api_); fd && fd->fontdirs && fontDir && *fontDir) {
+        if (wmfFontmapData* fd = fontmapData(api_); fd && fd->fontdirs && ownFonts) {
             fd->fontdirs[0] = nullptr;
             wmf.ipa_font_dir(api_, const_cast<char*>(fontDir));
         }
-        // The picture comes back as PNG data through a sink: a gd image handed out
-        // directly (wmf_gd_image) could never be freed.
-        wmf_gd_t* dd = WMF_GD_GetData(api_);
-        if (!(dd->flags & WMF_GD_SUPPORTS_PNG)) return;
-        dd->type = wmf_gd_png;
-        dd->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
-        dd->sink.context = &png_;
-        dd->sink.function = collect;
+        // The picture is left as gd's canvas, whose pixels are read directly: sending
+        // them as they are costs a fraction of making and reading PNG data of them.
+        // libwmf never frees that canvas; it is drawn in a child that ends next.
+        WMF_GD_GetData(api_)->type = wmf_gd_image;
         if (wmf.mem_open(api_, bytes.data(), static_cast<long>(bytes.size())) != wmf_E_None) return;
         open_ = true;
     }
@@ -289,16 +298,34 @@ public:
     bool displaySize(unsigned& w, unsigned& h) {
         return wmf_.display_size(api_, &w, &h, kScreenPixelsPerInch, kScreenPixelsPerInch) == wmf_E_None;
     }
-    // Plays the scanned metafile so that `box` fills a picture of w x h; its PNG data,
-    // or empty.
-    const std::vector<uint8_t>& play(wmfD_Rect box, int w, int h) {
+    // Plays the scanned metafile so that `box` fills a picture of w x h and appends
+    // its rows to `out`, top row first, 3 bytes a pixel (blue, green, red) laid onto
+    // white. False when it could not be drawn.
+    bool play(wmfD_Rect box, int w, int h, std::vector<uint8_t>& out) {
         wmf_gd_t* dd = WMF_GD_GetData(api_);
         dd->bbox = box;
         dd->width = static_cast<unsigned>(w);
         dd->height = static_cast<unsigned>(h);
-        png_.clear();
-        if (wmf_.play(api_, 0, &box) != wmf_E_None || !sound()) png_.clear();
-        return png_;
+        if (wmf_.play(api_, 0, &box) != wmf_E_None || !sound() || !dd->gd_image) return false;
+        // gd's true-colour pixels: w x h of 0xAARRGGBB, alpha 0 opaque to 127 clear.
+        const int* pixels = wmf_.gd_image_pixels(dd->gd_image);
+        if (!pixels) return false;
+        const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+        const size_t start = out.size();
+        out.resize(start + 3 * count);
+        uint8_t* to = out.data() + start;
+        for (size_t i = 0; i < count; ++i, to += 3) {
+            const auto p = static_cast<uint32_t>(pixels[i]);
+            const uint32_t clear = (p >> 24) & 0x7F;
+            if (clear == 0) {  // opaque, as nearly every pixel is
+                to[0] = static_cast<uint8_t>(p), to[1] = static_cast<uint8_t>(p >> 8), to[2] = static_cast<uint8_t>(p >> 16);
+                continue;
+            }
+            const uint32_t a = 255 - ((clear << 1) + (clear >> 6));  // 1..127 onto 253..0, as gd writes PNG
+            for (int c = 0; c < 3; ++c)
+                to[c] = static_cast<uint8_t>((((p >> (8 * c)) & 0xFF) * a + 255 * (255 - a) + 127) / 255);
+        }
+        return true;
     }
 
 private:
@@ -322,17 +349,10 @@ private:
         }
     }
 
-    static int collect(void* context, char* buffer, int length) {
-        if (length > 0) static_cast<std::vector<uint8_t>*>(context)->insert(
-            static_cast<std::vector<uint8_t>*>(context)->end(), buffer, buffer + length);
-        return length;
-    }
-
     const WmfLibrary& wmf_;
     Trouble& trouble_;
     wmfAPI* api_ = nullptr;
     bool open_ = false;
-    std::vector<uint8_t> png_;
 };
 
 bool usableBox(const wmfD_Rect& b) {
@@ -340,9 +360,40 @@ bool usableBox(const wmfD_Rect& b) {
     return std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0;
 }
 
+// Drawing costs libwmf time and memory by the pixel, whatever the metafile draws: a
+// picture larger than kMaxMetafilePixels is not drawn.
 bool withinLimits(double w, double h) {
     return w >= 1 && h >= 1 && w <= limits::kMaxPictureSide && h <= limits::kMaxPictureSide &&
-           w * h <= static_cast<double>(limits::kMaxPicturePixels);
+           w * h <= static_cast<double>(limits::kMaxMetafilePixels);
+}
+
+struct Extent {
+    double width = 0;
+    double height = 0;
+};
+
+// The picture's size in pixels as the headers give it: the placeable bounds at 96
+// pixels per inch, else the window the metafile sets up before it draws, one pixel a
+// unit as on the screen. std::nullopt when only libwmf can tell (the area the drawing
+// covers) or when the placeable bounds have no unit.
+std::optional<Extent> extentFromHeaders(const Walk& w) {
+    const MetafileFacts& f = w.facts;
+    if (f.placeable) {
+        if (f.inch == 0) return std::nullopt;
+        return Extent{std::round(std::abs(f.right - f.left) * kScreenPixelsPerInch / f.inch),
+                      std::round(std::abs(f.bottom - f.top) * kScreenPixelsPerInch / f.inch)};
+    }
+    if (w.windowExtSet && w.extX != 0 && w.extY != 0)
+        return Extent{std::abs(static_cast<double>(w.extX)), std::abs(static_cast<double>(w.extY))};
+    return std::nullopt;
+}
+
+// Whether the headers alone refuse the metafile: placeable bounds without a unit, or
+// a picture larger than a metafile is drawn at. Asked before libwmf sees the data.
+bool refusedByHeaders(const Walk& w) {
+    if (w.facts.placeable && w.facts.inch == 0) return true;
+    const auto e = extentFromHeaders(w);
+    return e && !withinLimits(e->width, e->height);
 }
 
 // A metafile checked, scanned and sized, ready to play.
@@ -359,7 +410,7 @@ std::unique_ptr<Prepared> prepare(const WmfLibrary& wmf, std::span<const uint8_t
     const auto walk = walkMetafile(input);
     if (!walk) return nullptr;
     const MetafileFacts& f = walk->facts;
-    if (f.placeable && f.inch == 0) return nullptr;
+    if (refusedByHeaders(*walk)) return nullptr;
 
     // The frame that fills the picture, in metafile units: the window the metafile
     // sets up before it draws, else the placeable bounds.
@@ -392,18 +443,11 @@ std::unique_ptr<Prepared> prepare(const WmfLibrary& wmf, std::span<const uint8_t
     p->box = frameKnown ? frame : content;
     if (!usableBox(p->box)) return nullptr;
 
-    double w = 0, h = 0;
-    if (f.placeable) {
-        w = std::round(std::abs(f.right - f.left) * kScreenPixelsPerInch / f.inch);
-        h = std::round(std::abs(f.bottom - f.top) * kScreenPixelsPerInch / f.inch);
-    } else if (windowFrame) {
-        // Without placeable bounds a window unit is one pixel, as on the screen.
-        w = std::abs(static_cast<int>(walk->extX));
-        h = std::abs(static_cast<int>(walk->extY));
-    } else {
-        w = std::round((p->box.BR.x - p->box.TL.x) * kScreenPixelsPerInch / kPointsPerInch);
-        h = std::round((p->box.BR.y - p->box.TL.y) * kScreenPixelsPerInch / kPointsPerInch);
-    }
+    // Without a size in the headers, the area the drawing covers, in libwmf's points.
+    const Extent e = extentFromHeaders(*walk).value_or(
+        Extent{std::round((p->box.BR.x - p->box.TL.x) * kScreenPixelsPerInch / kPointsPerInch),
+               std::round((p->box.BR.y - p->box.TL.y) * kScreenPixelsPerInch / kPointsPerInch)});
+    const double w = e.width, h = e.height;
     if (!withinLimits(w, h)) return nullptr;
     p->width = static_cast<int>(w);
     p->height = static_cast<int>(h);
@@ -413,22 +457,25 @@ std::unique_ptr<Prepared> prepare(const WmfLibrary& wmf, std::span<const uint8_t
 constexpr int kChildFontsMissing = 3;  // the child's report names the folders libwmf looked in
 
 // What the drawing child may map: libwmf's own budget, plus the largest picture's gd
-// canvas and the PNG rows gd makes of it (4 bytes a pixel each), which gd allocates
-// outside that budget.
-constexpr uint64_t kChildMemoryBytes = limits::kMaxMetafileDrawBytes + limits::kMaxPicturePixels * 8;
+// canvas (4 bytes a pixel), which gd allocates outside that budget, and the rows sent
+// back (3 bytes a pixel).
+constexpr uint64_t kChildMemoryBytes = limits::kMaxMetafileDrawBytes + limits::kMaxMetafilePixels * 8;
 
 struct Drawn {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> png;  // empty when only the size was asked for
+    std::vector<uint8_t> report;  // the child's: 8 bytes, then the rows when the picture was drawn
+    const uint8_t* row(int y) const { return report.data() + 8 + 3 * static_cast<size_t>(width) * static_cast<size_t>(y); }
 };
 
 // Checks the metafile here, then sizes (and draws) it through libwmf in a child
-// process: 8 bytes of width and height, then the PNG data. libwmf is loaded here,
-// before the child is forked. Throws MetafileDrawingUnavailable when libwmf cannot be
-// loaded or found no font.
+// process: 8 bytes of width and height, then the rows of pixels. A metafile whose headers
+// give it a size too large to draw is refused here, before any child starts. libwmf
+// is loaded here, before the child is forked. Throws MetafileDrawingUnavailable when
+// libwmf cannot be loaded or found no font.
 std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int seconds) {
-    if (looksLikeEnhancedMetafile(bytes) || !walkMetafile(bytes)) return std::nullopt;
+    if (looksLikeEnhancedMetafile(bytes)) return std::nullopt;
+    if (const auto walk = walkMetafile(bytes); !walk || refusedByHeaders(*walk)) return std::nullopt;
     std::string why;
     const WmfLibrary* wmf = wmfLibrary(&why);
     if (!wmf) throw MetafileDrawingUnavailable(missingLibraryMessage(why));
@@ -437,12 +484,9 @@ std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int
             Trouble trouble;  // outlives the sessions, whose memory it counts
             auto p = prepare(*wmf, bytes, trouble);
             std::vector<uint8_t> r(8);
-            if (p && draw) {
-                const auto& png = p->session->play(p->box, p->width, p->height);
-                r.insert(r.end(), png.begin(), png.end());
-            }
+            const bool drawn = p && draw && p->session->play(p->box, p->width, p->height, r);
             if (trouble.fontsMissing) return {kChildFontsMissing, {trouble.fontFolders.begin(), trouble.fontFolders.end()}};
-            if (!p || (draw && r.size() == 8)) return {kChildFailed, {}};
+            if (!p || (draw && !drawn)) return {kChildFailed, {}};
             for (int i = 0; i < 4; ++i) {
                 r[i] = static_cast<uint8_t>(static_cast<uint32_t>(p->width) >> (8 * i));
                 r[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(p->height) >> (8 * i));
@@ -458,7 +502,9 @@ std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int
     d.width = *r.s32(0);
     d.height = *r.s32(4);
     if (!withinLimits(d.width, d.height)) return std::nullopt;
-    d.png.assign(report->bytes.begin() + 8, report->bytes.end());
+    const size_t rowBytes = 3 * static_cast<size_t>(d.width);
+    if (draw && report->bytes.size() - 8 != rowBytes * static_cast<size_t>(d.height)) return std::nullopt;
+    d.report = std::move(report->bytes);
     return d;
 }
 
@@ -497,20 +543,8 @@ std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes) {
 std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes, int seconds) {
     const auto result = drawIsolated(bytes, true, seconds);
     if (!result) return std::nullopt;
-    const auto drawn = decodePng(result->png);
-    if (!drawn || drawn->width() != result->width || drawn->height() != result->height) return std::nullopt;
-    const int width = result->width, height = result->height;
-
-    // Onto white, where anything was left transparent.
-    Bitmap out(width, height, PixelFormat::pf24bit);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = drawn->scanLine(y);
-        uint8_t* row = out.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int a = src[4 * x + 3];
-            for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<uint8_t>((src[4 * x + c] * a + 255 * (255 - a) + 127) / 255);
-        }
-    }
+    Bitmap out(result->width, result->height, PixelFormat::pf24bit);
+    for (int y = 0; y < result->height; ++y) std::memcpy(out.scanLine(y), result->row(y), 3 * static_cast<size_t>(result->width));
     return out;
 }
 

@@ -20,8 +20,9 @@ namespace gs {
 // No metafile is drawn without libwmf, which is loaded when the first one is, nor
 // without its fonts (Debian's fonts-urw-base35): not the metafile's fault but the
 // machine's, so it is told apart from a damaged file and the message names what is
-// missing. The folder libwmf takes its fonts from can be replaced with the
-// environment variable GLYPHSMITH_WMF_FONTDIR.
+// missing. The environment variable GLYPHSMITH_WMF_FONTDIR names a folder that
+// replaces every place libwmf takes fonts from: its own font folder and ghostscript's
+// font map give way to that folder and the font map named Fontmap in it, if any.
 class MetafileDrawingUnavailable : public Error {
 public:
     using Error::Error;
@@ -49,8 +50,10 @@ bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes);
 // them, the window it sets up, one pixel a unit, or else the area its drawing covers.
 // The window the metafile sets up before it draws (else its placeable bounds) is the
 // frame that fills the picture; drawing outside it is cut off. std::nullopt when
-// the metafile is not sound, has no size, or is larger than the limits of limits.h.
-// Throws MetafileDrawingUnavailable when libwmf or its fonts are missing.
+// the metafile is not sound, has no size, or is larger than a metafile is drawn at
+// (limits::kMaxMetafilePixels); a size its headers give is checked before libwmf
+// sees the data. Throws MetafileDrawingUnavailable when libwmf or its fonts are
+// missing.
 struct PictureSize {
     int width = 0;
     int height = 0;

@@ -31,6 +31,7 @@ Loaded load() {
            find(handle, "wmf_mem_open", c.mem_open) && find(handle, "wmf_mem_close", c.mem_close) &&
            find(handle, "wmf_scan", c.scan) && find(handle, "wmf_display_size", c.display_size) &&
            find(handle, "wmf_play", c.play) && find(handle, "wmf_gd_function", c.gd_function) &&
+           find(handle, "wmf_gd_image_pixels", c.gd_image_pixels) &&
            find(handle, "wmf_ipa_font_dir", c.ipa_font_dir) && find(handle, "wmf_ipa_font_map", c.ipa_font_map) &&
            find(handle, "wmf_ipa_font_map_set", c.ipa_font_map_set);
     if (!l.ok) {

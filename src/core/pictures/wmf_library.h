@@ -21,6 +21,7 @@ struct WmfLibrary {
     decltype(&::wmf_display_size) display_size = nullptr;
     decltype(&::wmf_play) play = nullptr;
     decltype(&::wmf_gd_function) gd_function = nullptr;
+    decltype(&::wmf_gd_image_pixels) gd_image_pixels = nullptr;
     decltype(&::wmf_ipa_font_dir) ipa_font_dir = nullptr;
     decltype(&::wmf_ipa_font_map) ipa_font_map = nullptr;
     decltype(&::wmf_ipa_font_map_set) ipa_font_map_set = nullptr;

@@ -29,6 +29,7 @@
 #include "gui/gifpicker/gif_loader.h"
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/message_box.h"
+#include "gui/vcl/screen_cursor.h"
 
 namespace app {
 
@@ -80,6 +81,13 @@ bool takeIconImage(const std::string& imageFile, const std::string& workIcon) {
     return true;
 }
 
+// Step a's reader. Drawing a metafile may take a second or two, with the hourglass
+// shown meanwhile.
+void drawMetafile(const std::filesystem::path& metafile, const std::filesystem::path& bitmap) {
+    const vcl::BusyCursor busy;
+    gs::MetafileToBitmap(metafile, bitmap);
+}
+
 }  // namespace
 
 void TGlyphsmith::suiButton1Click() {
@@ -99,7 +107,7 @@ void TGlyphsmith::suiButton1Click() {
     // cannot be read ends its step silently.
     using Reader = void (*)(const std::filesystem::path&, const std::filesystem::path&);
     std::optional<Reader> reader;
-    if (sameText(Ext, ".wmf")) reader = &gs::MetafileToBitmap;
+    if (sameText(Ext, ".wmf")) reader = &drawMetafile;
     else if (extIsOneOf(Ext, {".jpg", ".jpeg"})) reader = &gs::JpegToBitmap;
     else if (sameText(Ext, ".png")) reader = &gs::PngToBitmap;
     if (reader) {

@@ -30,4 +30,14 @@ void setScreenCursor(TCursor cursor) {
     }
 }
 
+BusyCursor::BusyCursor() {
+    if (!qGuiApp) return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    shown_ = true;
+}
+
+BusyCursor::~BusyCursor() {
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace vcl
