@@ -8,11 +8,13 @@
 #include "commands_test_support.h"
 #include "core/capture/capture_rules.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/pictures/png_codec.h"
 #include "gui/capture/screen_grab.h"
 #include "gui/capture/select_area.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/screen_cursor.h"
+#include "support/gif_writer.h"
 
 namespace commandstest {
 namespace {
@@ -173,6 +175,20 @@ TEST_F(CaptureTest, PastedAlphaStaysAndUncoveredPreviewIsRed) {
     EXPECT_EQ(shown.pixelQuad(3, 4).reserved, 0);
     EXPECT_EQ(shown.pixel(15, 15), gs::clRed);
     EXPECT_EQ(shown.pixel(10, 0), gs::clRed);
+}
+
+QByteArray bytesOf(const std::vector<uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+// 12 x 10: opaque blue, a clear pixel at (3, 4) and orange at half opacity at (5, 6).
+gs::Bitmap clearAndHalfClear() {
+    gs::Bitmap b(12, 10, PixelFormat::pf32bit);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) b.setPixelQuad(x, y, {255, 0, 0, 255});
+    b.setPixelQuad(3, 4, {0, 0, 0, 0});
+    b.setPixelQuad(5, 6, {0, 128, 255, 128});
+    return b;
 }
 
 TEST_F(CaptureTest, ClipboardWithoutAPicture) {
@@ -365,6 +381,74 @@ TEST_F(CaptureTest, CaptureIconHandsThePictureToLoadImage) {
     // The unit's values outlive the window.
     EXPECT_EQ(capture::CrossPoint, QPoint(150, 60));
     EXPECT_EQ(capture::CaptureWidth, 48);
+}
+
+// Whatever road a picture takes to the editor wizard, only real transparency gives
+// its mask: "Next >>" on the size page leads to the pixel editing page for a picture
+// with clear or partly clear pixels, and to the transparency page for an opaque one.
+TEST_F(CaptureTest, OnlyRealTransparencySkipsTheTransparencyPage) {
+    constexpr const char* kTransparencyPage = "Select Transparent Color";
+    constexpr const char* kEditingPage = "Edit Icon";
+    giffix::Gif opaqueGif{32, 32, {0x336699, 0xFFFFFF}, {giffix::solidFrame(32, 32, 0)}};
+    giffix::Gif clearGif = opaqueGif;
+    clearGif.frames[0].transparentIndex = 1;
+    for (size_t i = 0; i < clearGif.frames[0].indices.size(); i += 3) clearGif.frames[0].indices[i] = 1;
+    testsupport::writeFile(at("opaque.gif"), giffix::encode(opaqueGif));
+    testsupport::writeFile(at("clear.gif"), giffix::encode(clearGif));
+    gs::Bitmap bmp24 = pattern(40, 40);
+    bmp24.setPixelFormat(PixelFormat::pf24bit);
+    gs::saveBitmapFile(bmp24, at("plain.bmp"));
+    const std::string pngWithAlpha = writePngWithAlpha("clear.png");
+
+    enum class Road { Capture, Paste, Load };
+    struct Case {
+        const char* what;
+        Road road;
+        std::string file;     // Load: the file; Paste: its form on the clipboard
+        QByteArray clipboard;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"screen capture", Road::Capture, {}, {}, kTransparencyPage},
+        {"24-bit bitmap pasted", Road::Paste, "image/bmp", bytesOf(gs::encodeBitmapFile(bmp24)), kTransparencyPage},
+        {"PNG with alpha pasted", Road::Paste, "image/png", bytesOf(gs::encodePng(clearAndHalfClear())), kEditingPage},
+        {"opaque GIF", Road::Load, at("opaque.gif"), {}, kTransparencyPage},
+        {"GIF with a transparent colour", Road::Load, at("clear.gif"), {}, kEditingPage},
+        {"24-bit bitmap", Road::Load, at("plain.bmp"), {}, kTransparencyPage},
+        {"PNG with alpha", Road::Load, pngWithAlpha, {}, kEditingPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<app::TGlyphsmith>();
+        FakeScreen screen;
+        std::string page;
+        bool alphaBoxShown = false;
+        vcl::ScopedModalDriver driver([&](vcl::TForm& form) {
+            if (auto* f = dynamic_cast<TForm2*>(&form)) {
+                if (c.road == Road::Paste) {
+                    auto* mime = new QMimeData;
+                    mime->setData(QString::fromStdString(c.file), c.clipboard);
+                    QGuiApplication::clipboard()->setMimeData(mime);
+                    f->suiButton5Click();
+                } else {
+                    screen.pointer = {150, 60};
+                    f->SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
+                    f->Timer2Timer();
+                    f->SpeedButton4MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);
+                }
+                f->BitBtn4Click();
+                return;
+            }
+            auto& w = dynamic_cast<editor::TIconEditor&>(form);
+            alphaBoxShown = !w.cbRemoveTrans->isHidden();
+            w.BitBtn1Click();
+            page = w.windowTitle().toStdString();
+            w.setModalResult(vcl::mrCancel);
+        });
+        if (c.road == Road::Load) load(c.file); else window->suiButton4Click();
+        EXPECT_EQ(page, c.page);
+        EXPECT_EQ(alphaBoxShown, c.page == kEditingPage) << "\"Automatic icon identification\" shown";
+    }
 }
 
 TEST_F(CaptureTest, CancelOrCloseTakesNothing) {
