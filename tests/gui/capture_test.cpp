@@ -191,6 +191,49 @@ gs::Bitmap clearAndHalfClear() {
     return b;
 }
 
+// The forms a clipboard offers one picture in are taken in this order: PNG (read by
+// the program's own PNG reader), an image with alpha, a bitmap. Alpha, where it comes
+// along, stays.
+TEST_F(CaptureTest, PasteTakesThePngFormFirst) {
+    const gs::Bitmap picture = clearAndHalfClear();
+    gs::Bitmap flat = picture;  // the bitmap form: no alpha, the clear pixel black
+    flat.setPixelFormat(PixelFormat::pf24bit);
+    const QByteArray png = bytesOf(gs::encodePng(picture)), bmp = bytesOf(gs::encodeBitmapFile(flat));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> forms;  // in the order offered
+        QImage image;                                       // Qt's own image form, when offered
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"PNG only", {{"image/png", png}}, {}, true},
+        {"a bitmap offered before the PNG", {{"image/bmp", bmp}, {"image/png", png}}, {}, true},
+        {"an image without alpha beside the PNG", {{"image/png", png}}, vcl::toQImage(flat), true},
+        {"an image with alpha beside a bitmap", {{"image/bmp", bmp}}, vcl::toQImage(picture, true), true},
+        {"a bitmap only", {{"image/bmp", bmp}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::reset();
+        auto f = openForm();
+        auto* mime = new QMimeData;
+        if (!c.image.isNull()) mime->setImageData(c.image);
+        for (const auto& [form, data] : c.forms) mime->setData(form, data);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        f->suiButton5Click();
+        EXPECT_TRUE(vt::shownMessages().empty());
+        ASSERT_EQ(f->CaptureBitmap.width(), 12);
+        EXPECT_EQ(f->CaptureBitmap.pixelQuad(0, 0), (gs::RgbQuad{255, 0, 0, 255}));
+        if (c.alpha) {
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(3, 4).reserved, 0);
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(5, 6), (gs::RgbQuad{0, 128, 255, 128}));
+        } else {
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(3, 4), (gs::RgbQuad{0, 0, 0, 255}));
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(5, 6), (gs::RgbQuad{0, 128, 255, 255}));
+        }
+    }
+}
+
 TEST_F(CaptureTest, ClipboardWithoutAPicture) {
     auto f = openForm();
     auto* text = new QMimeData;
@@ -221,6 +264,23 @@ TEST_F(CaptureTest, CopyPutsThePreviewOnTheClipboard) {
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copied.size(), QSize(30, 20));
     EXPECT_EQ(vcl::fromQImage(copied), f->Image1->Bitmap());
+}
+
+// The copy is offered as a bitmap and, beside it, as PNG with the preview's alpha.
+TEST_F(CaptureTest, CopyOffersPngBesideTheBitmap) {
+    auto f = openForm();
+    paste(vcl::toQImage(clearAndHalfClear(), true));
+    f->suiButton5Click();
+    f->BitBtn2Click();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasImage());
+    ASSERT_TRUE(mime->hasFormat("image/png")) << mime->formats().join(' ').toStdString();
+    const QByteArray png = mime->data("image/png");
+    const auto decoded = gs::decodePng(std::span(reinterpret_cast<const uint8_t*>(png.constData()), size_t(png.size())));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, f->Image1->Bitmap());
+    EXPECT_EQ(decoded->pixelQuad(5, 6), (gs::RgbQuad{0, 128, 255, 128}));
 }
 
 TEST_F(CaptureTest, SaveAsBitmapFile) {
