@@ -106,6 +106,60 @@ TEST_F(CliMake, PictureWithAlphaAtSeveralSizes) {
     EXPECT_NE(icotoolList(out).find("--width=64 --height=64 --bit-depth=32 --palette-size=0"), std::string::npos);
 }
 
+// A picture of side n in square blocks of `block` pixels, each block one colour at one
+// opacity (red 230, 60, 30 at 85 %, blue 30, 90, 220 at 55 %, the others from 6 % to
+// 98 %, every fifth block clear). In every two by two pixels the one at (hole, hole)
+// is clear black: wherever pixels are averaged, a clear one is among them.
+Rgba blockColour(int bx, int by) {
+    if (bx == 0 && by == 0) return {230, 60, 30, 217};
+    if (bx == 1 && by == 0) return {30, 90, 220, 140};
+    if ((bx + by) % 5 == 0) return kClear;
+    return {uint8_t(37 * bx + 11), uint8_t(255 - 13 * by), uint8_t(91 * (bx + by) % 256),
+            uint8_t(16 + (29 * bx + 17 * by) % 234)};
+}
+gs::Bitmap softBlocks(int n, int block, int hole) {
+    return picture(n, n, [=](int x, int y) {
+        return x % 2 == hole && y % 2 == hole ? kClear : blockColour(x / block, y / block);
+    });
+}
+
+// The 32-bit icon keeps each pixel's own colour beside its alpha: read back, every
+// pixel with alpha 16 or more is its block's colour within 1, at the picture's size
+// (64), averaged to half of it (32), and from a picture of 512 whose work bitmap is
+// already averaged to 256.
+TEST_F(CliMake, PartialTransparencyKeepsItsColour) {
+    const auto small = png("soft64.png", softBlocks(64, 4, 0));     // averaged around centres: (1, 1) kept
+    const auto large = png("soft512.png", softBlocks(512, 16, 1));  // the work bitmap keeps (0, 0)
+    const auto out = path("soft.ico");
+    const auto r = run({"make", small, large, "-o", out, "--sizes", "64,32,256"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(sizes(out), "64x64 32x32 256x256 ");
+    struct Image {
+        int side, pictureSide, block;
+    };
+    const Image images[] = {{64, 64, 4}, {32, 64, 4}, {256, 512, 16}};
+    for (int i = 0; i < 3; ++i) {
+        const Image& im = images[i];
+        SCOPED_TRACE(im.side);
+        const Bytes rgba = testsupport::runCommand("convert " + shellQuote(out + "[" + std::to_string(i) + "]") +
+                                                   " -depth 8 rgba:- 2>/dev/null");
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(im.side) * im.side * 4);
+        const int scale = im.pictureSide / im.side;
+        int checked = 0;
+        for (int y = 0; y < im.side; ++y)
+            for (int x = 0; x < im.side; ++x) {
+                const uint8_t* p = rgba.data() + 4 * (static_cast<size_t>(y) * im.side + x);
+                const Rgba want = blockColour(x * scale / im.block, y * scale / im.block);
+                SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+                ASSERT_TRUE(p[3] == want[3] || p[3] == 0) << int(p[3]) << " is not the block's alpha " << int(want[3]);
+                if (p[3] < 16) continue;
+                for (int ch = 0; ch < 3; ++ch) ASSERT_NEAR(p[ch], want[ch], 1) << "channel " << ch;
+                ++checked;
+            }
+        EXPECT_GT(checked, im.side * im.side / 2);
+    }
+}
+
 TEST_F(CliMake, PaletteDepthsTransparentColourAndStorage) {
     // Opaque 24-bit bitmap: near-white around a blue square in the middle.
     gs::Bitmap b(32, 32, gs::PixelFormat::pf24bit);

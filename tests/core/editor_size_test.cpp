@@ -74,6 +74,32 @@ TEST(EditorResampleColor, ChannelsAveragedSeparately) {
     EXPECT_TRUE(resample(src, 0, 4, ResampleMode::Average).empty());
 }
 
+// Averaged with alpha as the weight: clear pixels lend no colour; all clear, the plain
+// average; alpha itself averaged plainly (rounded).
+TEST(EditorResampleColor, AverageByAlphaLetsClearPixelsLendNoColour) {
+    struct Case {
+        const char* what;
+        Bitmap src;
+        V expected;
+    };
+    const Px clear{0, 0, 0, 0}, soft{230, 60, 30, 217};
+    const Case cases[] = {
+        {"clear black beside a soft red", picture(2, 2, {clear, soft, soft, clear}, true), {230, 60, 30, 109}},
+        {"weighted by alpha", picture(2, 2, {{200, 0, 0, 200}, {0, 200, 0, 50}, clear, clear}, true), {160, 40, 0, 63}},
+        {"all clear: the plain average", picture(2, 2, {{100, 0, 0, 0}, {0, 100, 0, 0}, clear, clear}, true), {25, 25, 0, 0}},
+        {"24 bits: as Average", picture(2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}), {64, 64, 64, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap out = resample(c.src, 1, 1, ResampleMode::AverageByAlpha);
+        ASSERT_EQ(out.pixelFormat(), c.src.pixelFormat());
+        EXPECT_EQ(at(out, 0, 0), c.expected);
+    }
+    // Opaque pixels average as with Average.
+    const Bitmap opaque = picture(3, 1, {{0, 10, 20}, {90, 100, 110}, {180, 190, 200}}, true);
+    EXPECT_EQ(resample(opaque, 2, 1, ResampleMode::AverageByAlpha), resample(opaque, 2, 1, ResampleMode::Average));
+}
+
 TEST(EditorCompose, TransparentPixelsShowTheCanvasColour) {
     const Bitmap color = picture(2, 1, {{10, 20, 30}, {0, 0, 0}});
     Bitmap composite;
@@ -105,6 +131,9 @@ TEST(EditorSource, AlphaDecidesTheMaskOnlyWhenRealAndWanted) {
         {true, 0, 128, 255, true, {255, 0, 0}, {0, 128, 255}},
         {false, 0, 128, 255, false, {0, 0, 0}, {255, 255, 255}},
         {true, 0, 0, 0, false, {0, 0, 0}, {255, 255, 255}},  // no alpha channel: opaque
+        {true, 255, 255, 255, false, {0, 0, 0}, {255, 255, 255}},  // opaque throughout: nothing to take
+        {true, 0, 255, 255, true, {255, 0, 0}, {0, 255, 255}},     // clear and opaque pixels
+        {true, 99, 99, 99, true, {0, 0, 0}, {99, 99, 99}},         // partly clear throughout
     };
     for (const Row& r : rows) {
         Bitmap color = picture(3, 1, {{1, 1, 1, r.a0}, {2, 2, 2, r.a1}, {3, 3, 3, r.a2}}, true);
@@ -153,10 +182,11 @@ TEST(EditorWorkImages, ThirtyTwoBitsUsesTheAndRuleAndNearestAlpha) {
     ASSERT_TRUE(buildWorkImages(color, sourceMask, composite, {2, 1, true, true, 0, 0}, workColor, workMask));
     EXPECT_EQ(workColor.pixelFormat(), PixelFormat::pf32bit);
     // Left block all transparent; right block opaque by the AND rule, its nearest
-    // alpha (pixel 3,1) is 255, colour the average of three whites and p.
+    // alpha (pixel 3,1) is 255, colour p's own: the clear pixels beside it lend none,
+    // neither their black nor the canvas colour.
     EXPECT_EQ(bytes(workMask), (V{255, 0}));
     EXPECT_EQ(at(workColor, 0, 0), (V{0, 0, 0, 0}));
-    EXPECT_EQ(at(workColor, 1, 0), (V{201, 211, 221, 255}));
+    EXPECT_EQ(at(workColor, 1, 0), (V{40, 80, 120, 255}));
 }
 
 TEST(EditorWorkImages, AlphaZeroAfterResamplingIsTransparentAndBlack) {

@@ -41,6 +41,35 @@ TEST(PrepareWorkBitmap, AlphaOfA32BitSourceTakenByNearestPixel) {
     for (int x = 0; x < 256; ++x) ASSERT_EQ(d.pixelQuad(x, 1).reserved, x) << x;
 }
 
+// Only real alpha is handed on: a 32-bit picture opaque throughout (a screen capture,
+// a pasted bitmap, an opaque GIF frame) leaves alpha 0 like a 24-bit one. Shrunk, a
+// picture with alpha averages its colours weighted by alpha, so the clear black pixel
+// in every pair lends the soft red none.
+TEST(PrepareWorkBitmap, OnlyRealAlphaIsHandedOn) {
+    struct Case {
+        const char* what;
+        PixelFormat format;
+        RgbQuad even, odd;  // the pixels of even and odd columns
+        RgbQuad expected;   // every pixel of the 256 x 2 result
+    };
+    const RgbQuad red{30, 60, 230, 217}, blue{220, 90, 30, 255}, clear{0, 0, 0, 0};
+    const Case cases[] = {
+        {"24 bits", PixelFormat::pf24bit, blue, blue, {220, 90, 30, 0}},
+        {"32 bits, opaque throughout", PixelFormat::pf32bit, blue, blue, {220, 90, 30, 0}},
+        {"32 bits, soft red beside clear black", PixelFormat::pf32bit, red, clear, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap s(512, 2, PixelFormat::pf32bit);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 512; ++x) s.setPixelQuad(x, y, x % 2 ? c.odd : c.even);
+        s.setPixelFormat(c.format);
+        const Bitmap d = gs::prepareWorkBitmap(s);
+        ASSERT_EQ(d.width(), 256);
+        for (int x : {0, 100, 255}) EXPECT_EQ(d.pixelQuad(x, 1), c.expected) << x;
+    }
+}
+
 TEST(AlphaFromMask, GivenOnlyWhenNoPixelIsClear) {
     Bitmap mask(2, 1, PixelFormat::pf24bit);
     mask.setPixel(1, 0, gs::clWhite);

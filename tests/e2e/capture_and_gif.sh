@@ -6,8 +6,9 @@
 #    "Ok" hands the picture to Load Image, and the work bitmap the editor wizard opens
 #    on must hold exactly the 48 x 48 pixels around that corner.
 # 2. The program starts on an animated GIF of the shared corpus; in the picker the
-#    second frame is clicked, "OK", the wizard is run to "Finish", the icon saved, and
-#    its pixels must be those of that frame.
+#    second frame is clicked, "OK", the wizard is run to "Finish" (through the
+#    transparency page, as the frame is opaque), the icon saved, and its pixels must be
+#    those of that frame.
 #
 #   tests/e2e/capture_and_gif.sh PATH/TO/glyphsmith
 # Exits 77 (skipped) when xvfb-run, xdotool or ImageMagick is missing.
@@ -136,6 +137,8 @@ import -window root "$out/gif_picker.png"
 click "$picker" 508 319                    # "OK"
 wiz=$(await '^Adjust Icon Size$')
 click "$wiz" 484 481                       # size page "Next >>"
+wiz=$(await '^Select Transparent Color$')  # the frame is opaque: the transparency page follows
+click "$wiz" 493 483                       # transparency page "Next >>"
 wiz=$(await '^Edit Icon$')
 click "$wiz" 493 483                       # pixel editing page "Next >>"
 wiz=$(await '^Set Icon Color Bits$')

@@ -8,11 +8,13 @@
 #include "commands_test_support.h"
 #include "core/capture/capture_rules.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/pictures/png_codec.h"
 #include "gui/capture/screen_grab.h"
 #include "gui/capture/select_area.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/screen_cursor.h"
+#include "support/gif_writer.h"
 
 namespace commandstest {
 namespace {
@@ -175,6 +177,63 @@ TEST_F(CaptureTest, PastedAlphaStaysAndUncoveredPreviewIsRed) {
     EXPECT_EQ(shown.pixel(10, 0), gs::clRed);
 }
 
+QByteArray bytesOf(const std::vector<uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+// 12 x 10: opaque blue, a clear pixel at (3, 4) and orange at half opacity at (5, 6).
+gs::Bitmap clearAndHalfClear() {
+    gs::Bitmap b(12, 10, PixelFormat::pf32bit);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) b.setPixelQuad(x, y, {255, 0, 0, 255});
+    b.setPixelQuad(3, 4, {0, 0, 0, 0});
+    b.setPixelQuad(5, 6, {0, 128, 255, 128});
+    return b;
+}
+
+// The forms a clipboard offers one picture in are taken in this order: PNG (read by
+// the program's own PNG reader), an image with alpha, a bitmap. Alpha, where it comes
+// along, stays.
+TEST_F(CaptureTest, PasteTakesThePngFormFirst) {
+    const gs::Bitmap picture = clearAndHalfClear();
+    gs::Bitmap flat = picture;  // the bitmap form: no alpha, the clear pixel black
+    flat.setPixelFormat(PixelFormat::pf24bit);
+    const QByteArray png = bytesOf(gs::encodePng(picture)), bmp = bytesOf(gs::encodeBitmapFile(flat));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> forms;  // in the order offered
+        QImage image;                                       // Qt's own image form, when offered
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"PNG only", {{"image/png", png}}, {}, true},
+        {"a bitmap offered before the PNG", {{"image/bmp", bmp}, {"image/png", png}}, {}, true},
+        {"an image without alpha beside the PNG", {{"image/png", png}}, vcl::toQImage(flat), true},
+        {"an image with alpha beside a bitmap", {{"image/bmp", bmp}}, vcl::toQImage(picture, true), true},
+        {"a bitmap only", {{"image/bmp", bmp}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vt::reset();
+        auto f = openForm();
+        auto* mime = new QMimeData;
+        if (!c.image.isNull()) mime->setImageData(c.image);
+        for (const auto& [form, data] : c.forms) mime->setData(form, data);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        f->suiButton5Click();
+        EXPECT_TRUE(vt::shownMessages().empty());
+        ASSERT_EQ(f->CaptureBitmap.width(), 12);
+        EXPECT_EQ(f->CaptureBitmap.pixelQuad(0, 0), (gs::RgbQuad{255, 0, 0, 255}));
+        if (c.alpha) {
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(3, 4).reserved, 0);
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(5, 6), (gs::RgbQuad{0, 128, 255, 128}));
+        } else {
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(3, 4), (gs::RgbQuad{0, 0, 0, 255}));
+            EXPECT_EQ(f->CaptureBitmap.pixelQuad(5, 6), (gs::RgbQuad{0, 128, 255, 255}));
+        }
+    }
+}
+
 TEST_F(CaptureTest, ClipboardWithoutAPicture) {
     auto f = openForm();
     auto* text = new QMimeData;
@@ -205,6 +264,23 @@ TEST_F(CaptureTest, CopyPutsThePreviewOnTheClipboard) {
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copied.size(), QSize(30, 20));
     EXPECT_EQ(vcl::fromQImage(copied), f->Image1->Bitmap());
+}
+
+// The copy is offered as a bitmap and, beside it, as PNG with the preview's alpha.
+TEST_F(CaptureTest, CopyOffersPngBesideTheBitmap) {
+    auto f = openForm();
+    paste(vcl::toQImage(clearAndHalfClear(), true));
+    f->suiButton5Click();
+    f->BitBtn2Click();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasImage());
+    ASSERT_TRUE(mime->hasFormat("image/png")) << mime->formats().join(' ').toStdString();
+    const QByteArray png = mime->data("image/png");
+    const auto decoded = gs::decodePng(std::span(reinterpret_cast<const uint8_t*>(png.constData()), size_t(png.size())));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, f->Image1->Bitmap());
+    EXPECT_EQ(decoded->pixelQuad(5, 6), (gs::RgbQuad{0, 128, 255, 128}));
 }
 
 TEST_F(CaptureTest, SaveAsBitmapFile) {
@@ -365,6 +441,74 @@ TEST_F(CaptureTest, CaptureIconHandsThePictureToLoadImage) {
     // The unit's values outlive the window.
     EXPECT_EQ(capture::CrossPoint, QPoint(150, 60));
     EXPECT_EQ(capture::CaptureWidth, 48);
+}
+
+// Whatever road a picture takes to the editor wizard, only real transparency gives
+// its mask: "Next >>" on the size page leads to the pixel editing page for a picture
+// with clear or partly clear pixels, and to the transparency page for an opaque one.
+TEST_F(CaptureTest, OnlyRealTransparencySkipsTheTransparencyPage) {
+    constexpr const char* kTransparencyPage = "Select Transparent Color";
+    constexpr const char* kEditingPage = "Edit Icon";
+    giffix::Gif opaqueGif{32, 32, {0x336699, 0xFFFFFF}, {giffix::solidFrame(32, 32, 0)}};
+    giffix::Gif clearGif = opaqueGif;
+    clearGif.frames[0].transparentIndex = 1;
+    for (size_t i = 0; i < clearGif.frames[0].indices.size(); i += 3) clearGif.frames[0].indices[i] = 1;
+    testsupport::writeFile(at("opaque.gif"), giffix::encode(opaqueGif));
+    testsupport::writeFile(at("clear.gif"), giffix::encode(clearGif));
+    gs::Bitmap bmp24 = pattern(40, 40);
+    bmp24.setPixelFormat(PixelFormat::pf24bit);
+    gs::saveBitmapFile(bmp24, at("plain.bmp"));
+    const std::string pngWithAlpha = writePngWithAlpha("clear.png");
+
+    enum class Road { Capture, Paste, Load };
+    struct Case {
+        const char* what;
+        Road road;
+        std::string file;     // Load: the file; Paste: its form on the clipboard
+        QByteArray clipboard;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"screen capture", Road::Capture, {}, {}, kTransparencyPage},
+        {"24-bit bitmap pasted", Road::Paste, "image/bmp", bytesOf(gs::encodeBitmapFile(bmp24)), kTransparencyPage},
+        {"PNG with alpha pasted", Road::Paste, "image/png", bytesOf(gs::encodePng(clearAndHalfClear())), kEditingPage},
+        {"opaque GIF", Road::Load, at("opaque.gif"), {}, kTransparencyPage},
+        {"GIF with a transparent colour", Road::Load, at("clear.gif"), {}, kEditingPage},
+        {"24-bit bitmap", Road::Load, at("plain.bmp"), {}, kTransparencyPage},
+        {"PNG with alpha", Road::Load, pngWithAlpha, {}, kEditingPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<app::TGlyphsmith>();
+        FakeScreen screen;
+        std::string page;
+        bool alphaBoxShown = false;
+        vcl::ScopedModalDriver driver([&](vcl::TForm& form) {
+            if (auto* f = dynamic_cast<TForm2*>(&form)) {
+                if (c.road == Road::Paste) {
+                    auto* mime = new QMimeData;
+                    mime->setData(QString::fromStdString(c.file), c.clipboard);
+                    QGuiApplication::clipboard()->setMimeData(mime);
+                    f->suiButton5Click();
+                } else {
+                    screen.pointer = {150, 60};
+                    f->SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
+                    f->Timer2Timer();
+                    f->SpeedButton4MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);
+                }
+                f->BitBtn4Click();
+                return;
+            }
+            auto& w = dynamic_cast<editor::TIconEditor&>(form);
+            alphaBoxShown = !w.cbRemoveTrans->isHidden();
+            w.BitBtn1Click();
+            page = w.windowTitle().toStdString();
+            w.setModalResult(vcl::mrCancel);
+        });
+        if (c.road == Road::Load) load(c.file); else window->suiButton4Click();
+        EXPECT_EQ(page, c.page);
+        EXPECT_EQ(alphaBoxShown, c.page == kEditingPage) << "\"Automatic icon identification\" shown";
+    }
 }
 
 TEST_F(CaptureTest, CancelOrCloseTakesNothing) {

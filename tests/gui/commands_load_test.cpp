@@ -10,6 +10,7 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_decode.h"
+#include "core/pictures/png_codec.h"
 #include "gui/vcl/message_box.h"
 #include "support/wmf_builder.h"
 
@@ -59,6 +60,75 @@ TEST_F(LoadImageTest, PngWithAlphaThroughTheWizard) {
         EXPECT_TRUE(icon->mask[47]);
         EXPECT_TRUE(vt::shownMessages().empty());
         EXPECT_TRUE(vt::shownErrors().empty());
+    }
+}
+
+// 48 x 48 RGBA in blocks of 2 x 2 pixels: the top-left pixel of each block clear black,
+// the three others one colour at one partial opacity per block (red 230, 60, 30 at
+// 85 %, blue 30, 90, 220 at 55 %, and others from 6 % to 98 %); the top 8 rows clear.
+gs::Bitmap softPicture() {
+    gs::Bitmap b(48, 48, PixelFormat::pf32bit);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const int bx = x / 2, by = y / 2;
+            gs::RgbQuad q{0, 0, 0, 0};
+            if (y >= 8 && (x % 2 || y % 2)) {
+                if (bx < 8) q = {30, 60, 230, 217};
+                else if (bx < 16) q = {220, 90, 30, 140};
+                else q = {uint8_t(40 + 9 * by), uint8_t(200 - 5 * bx), uint8_t(250 - 7 * by), uint8_t(16 + 30 * (bx - 16) + by)};
+            }
+            b.setPixelQuad(x, y, q);
+        }
+    return b;
+}
+
+// A PNG with partial transparency made into an icon: at 32 bits each pixel keeps the
+// picture's own colour beside its alpha (also where two by two pixels are averaged into
+// one, a clear pixel among them lending no colour); at 24 bits with "Opacity" 0 it is
+// laid over the canvas colour (white) once.
+TEST_F(LoadImageTest, PartialTransparencyKeepsItsColour) {
+    struct Case {
+        int side;
+        int depthItem;  // 5: 32 bits, 4: 24 bits
+    };
+    const gs::Bitmap picture = softPicture();
+    testsupport::writeFile(at("soft.png"), gs::encodePng(picture));
+    for (const Case c : {Case{48, 5}, Case{24, 5}, Case{48, 4}, Case{24, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.side << " x " << c.side << ", depth item " << c.depthItem);
+        window = std::make_unique<app::TGlyphsmith>();
+        vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+            auto& w = dynamic_cast<editor::TIconEditor&>(f);
+            w.TrackBar1->setValue(c.side);  // "Width=Height" is checked: the height follows
+            w.BitBtn1Click();
+            w.BitBtn6Click();
+            w.ComboBox2->setCurrentIndex(c.depthItem);
+            w.TBAlpha->setValue(0);  // below 32 bits: every pixel kept, laid over the canvas colour
+            w.BitBtn3Click();
+        });
+        load(at("soft.png"));
+        const auto icon = gs::loadIconFile(workIcon());
+        ASSERT_TRUE(icon);
+        ASSERT_EQ(icon->width, c.side);
+        EXPECT_EQ(icon->bitCount, c.depthItem == 5 ? 32 : 24);
+        int checked = 0;
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x) {
+                // The picture's pixel nearest the centre of (x, y).
+                const int step = 48 / c.side;
+                const gs::RgbQuad want = picture.pixelQuad(x * step + step / 2, y * step + step / 2);
+                if (want.reserved < 16) continue;
+                const gs::RgbQuad got = icon->color.pixelQuad(x, y);
+                const auto laid = [&](uint8_t v) { return c.depthItem == 5 ? v : v * want.reserved / 255 + 255 - want.reserved; };
+                SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+                ASSERT_NEAR(got.r, laid(want.r), 1);
+                ASSERT_NEAR(got.g, laid(want.g), 1);
+                ASSERT_NEAR(got.b, laid(want.b), 1);
+                if (c.depthItem == 5) {
+                    ASSERT_EQ(got.reserved, want.reserved);
+                }
+                ++checked;
+            }
+        EXPECT_GT(checked, c.side * c.side / 2);
     }
 }
 

@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 namespace vt = vcl::testing;
 
 // The wizard run to "Finish" at the depth of ComboBox2's item `depthItem` (5: 32 bits,
-// 2: 8 bits), at the size it proposes.
+// 2: 8 bits), at the size it proposes, through whichever pages "Next >>" shows.
 inline vcl::ModalDriver finishWizard(int depthItem = 5) {
     return [depthItem](vcl::TForm& f) {
         auto* w = dynamic_cast<editor::TIconEditor*>(&f);
         ASSERT_NE(w, nullptr) << "the editor wizard was expected";
-        w->BitBtn1Click();  // Next >>: the transparency is known, so the editing page
+        w->BitBtn1Click();  // Next >>: the editing page, or for an opaque picture the transparency page
+        if (w->ActivePage() == w->TabSheet2) w->BitBtn2Click();  // its Next >>, nothing made transparent
         w->BitBtn6Click();  // Next >>: the colour depth page
         w->ComboBox2->setCurrentIndex(depthItem);
         w->BitBtn3Click();  // Finish

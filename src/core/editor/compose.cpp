@@ -70,12 +70,25 @@ int panWithin(int pan, int picture, int view) { return std::clamp(pan, -picture,
 
 void setBlack(uint8_t* p) { p[0] = p[1] = p[2] = 0; }
 
+// A copy of the 32-bit `color` with alpha 0 wherever the mask (of the same size) is
+// transparent.
+Bitmap maskedAlpha(const Bitmap& color, const Bitmap& mask) {
+    Bitmap out = color;
+    for (int y = 0; y < out.height(); ++y) {
+        const uint8_t* m = mask.scanLine(y);
+        uint8_t* c = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            if (m[x] == kMaskTransparent) c[4 * x + 3] = 0;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool prepareNewSource(Bitmap& SourceColor, Bitmap& SourceMask, bool autoIdentify) {
     SourceMask = newMask(SourceColor.width(), SourceColor.height(), kMaskOpaque);
     if (!is32(SourceColor)) return false;
-    if (!autoIdentify || !hasAnyAlpha(SourceColor)) {
+    if (!autoIdentify || !hasRealAlpha(SourceColor)) {
         setAllAlpha(SourceColor, 255);
         return false;
     }
@@ -144,9 +157,16 @@ bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const 
     const int w = source.width(), h = source.height();
     const bool maskAveraged = !color32 && s.smooth && W < w && H < h;
     Bitmap mask = resample(sourceMask, W, H, maskAveraged ? ResampleMode::Average : ResampleMode::NearestAnd);
-    Bitmap color = withDepth(resample(directColorOf(SourceComposite, compositeHolder), W, H,
-                                      s.smooth ? ResampleMode::Average : ResampleMode::Nearest),
-                             color32);
+    // A 32-bit picture with alpha keeps its own colours beside its alpha: the canvas
+    // colour is laid under it only where the alpha is removed (the depth page), else
+    // the transparency would count twice. Its colours are averaged weighted by alpha,
+    // and the pixels its mask makes transparent lend none.
+    Bitmap color = color32 && hasAnyAlpha(source)
+                       ? resample(maskedAlpha(source, sourceMask), W, H,
+                                  s.smooth ? ResampleMode::AverageByAlpha : ResampleMode::Nearest)
+                       : withDepth(resample(directColorOf(SourceComposite, compositeHolder), W, H,
+                                            s.smooth ? ResampleMode::Average : ResampleMode::Nearest),
+                                   color32);
     if (color.width() != W || color.height() != H) {  // no composite: start from black
         color = Bitmap(W, H, color32 ? PixelFormat::pf32bit : PixelFormat::pf24bit);
         fillDirect(color, clBlack, 255);

@@ -16,11 +16,12 @@ struct SizeSettings {
 };
 
 // "Begin" for a new picture, once `SourceColor` is loaded: `SourceMask` becomes an
-// all-opaque mask of its size. A 32-bit picture whose alpha bytes are all 0, or any
+// all-opaque mask of its size. A 32-bit picture without real alpha (hasRealAlpha: its
+// alpha bytes all 0, or all 255 as a capture's or an opaque GIF frame's), or any
 // 32-bit picture when `autoIdentify` ("Automatic icon identification") is off, is made
-// opaque (alpha 255). Otherwise its alpha gives the mask: alpha 0 transparent, every
-// other alpha opaque. Returns true in that last case, when `DirectEdit` is to be
-// turned on and the check box shown.
+// opaque (alpha 255), and the transparency page is to follow. Otherwise its alpha
+// gives the mask: alpha 0 transparent, every other alpha opaque. Returns true in that
+// last case, when `DirectEdit` is to be turned on and the check box shown.
 bool prepareNewSource(Bitmap& SourceColor, Bitmap& SourceMask, bool autoIdentify);
 
 // `SourceComposite` := `SourceColor` drawn through `SourceMask` over `color`, the way an
@@ -36,6 +37,8 @@ Bitmap sizePreview(const Bitmap& SourceComposite, const SizeSettings& s, TColor 
 
 // "Next >>": `WorkColor` and `WorkMask` at the chosen size. `WorkColor` keeps its
 // depth when it is 32-bit and is 24-bit otherwise; `WorkMask` is an 8-bit mask.
+// Stretched, the colours come from `SourceComposite`, except for a 32-bit picture with
+// alpha, which keeps its own colours (averaged weighted by alpha) beside its alpha.
 // Transparent pixels are black, with alpha 0 at 32 bits. Returns false, leaving both
 // images untouched, when the width or height is below 1 or above 256.
 bool buildWorkImages(const Bitmap& SourceColor, const Bitmap& SourceMask, const Bitmap& SourceComposite,

@@ -82,4 +82,19 @@ void setAllAlpha(Bitmap& bmp, uint8_t alpha) {
     }
 }
 
+bool hasRealAlpha(const Bitmap& bmp) {
+    if (bmp.pixelFormat() != PixelFormat::pf32bit) return false;
+    bool clear = false, opaque = false;
+    for (int y = 0; y < bmp.height(); ++y) {
+        const uint8_t* row = bmp.scanLine(y);
+        for (int x = 0; x < bmp.width(); ++x) {
+            const uint8_t a = row[4 * x + 3];
+            if (a != 0 && a != 255) return true;
+            (a == 0 ? clear : opaque) = true;
+        }
+        if (clear && opaque) return true;
+    }
+    return false;
+}
+
 }  // namespace gs

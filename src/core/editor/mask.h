@@ -31,5 +31,10 @@ const Bitmap& directColorOf(const Bitmap& src, Bitmap& holder);
 const Bitmap& mask8Of(const Bitmap& mask, int width, int height, Bitmap& holder);
 // Sets each alpha byte of a 32-bit picture; other depths are left alone.
 void setAllAlpha(Bitmap& bmp, uint8_t alpha);
+// True when `bmp` is 32-bit and its alpha says something: some alpha byte is not 0 and
+// some is not 255. Every byte 0 is a picture without alpha channel put on 32 bits;
+// every byte 255 is one opaque throughout, as a screen capture, a bitmap taken from
+// the clipboard or a GIF frame without a transparent colour is.
+bool hasRealAlpha(const Bitmap& bmp);
 
 }  // namespace gs

@@ -37,6 +37,45 @@ void averagePass(const Bitmap& src, Bitmap& dst, int ch, const AxisPlan& px, con
     }
 }
 
+// The weighted average of a 32-bit picture with its colour weighted by alpha as well.
+// Sums per destination pixel: alpha x colour (three), alpha, plain colour (three).
+void averageByAlphaPass(const Bitmap& src, Bitmap& dst, const AxisPlan& px, const AxisPlan& py) {
+    constexpr int kSums = 7;
+    const int dw = dst.width(), dh = dst.height();
+    const size_t rowLen = static_cast<size_t>(dw) * kSums;
+    std::vector<uint64_t> across(rowLen), acc(rowLen);
+    const uint64_t total = static_cast<uint64_t>(px.total) * py.total;
+    for (int d = 0; d < dh; ++d) {
+        std::fill(acc.begin(), acc.end(), 0);
+        for (uint32_t ty = py.first[d]; ty < py.first[d + 1]; ++ty) {
+            const uint8_t* in = src.scanLine(py.taps[ty].src);
+            std::fill(across.begin(), across.end(), 0);
+            for (int x = 0; x < dw; ++x) {
+                uint64_t* s = across.data() + static_cast<size_t>(x) * kSums;
+                for (uint32_t t = px.first[x]; t < px.first[x + 1]; ++t) {
+                    const uint8_t* p = in + static_cast<size_t>(px.taps[t].src) * 4;
+                    const uint64_t w = px.taps[t].weight, wa = w * p[3];
+                    for (int c = 0; c < 3; ++c) {
+                        s[c] += wa * p[c];
+                        s[4 + c] += w * p[c];
+                    }
+                    s[3] += wa;
+                }
+            }
+            const uint64_t w = py.taps[ty].weight;
+            for (size_t i = 0; i < rowLen; ++i) acc[i] += w * across[i];
+        }
+        uint8_t* out = dst.scanLine(d);
+        for (int x = 0; x < dw; ++x) {
+            const uint64_t* s = acc.data() + static_cast<size_t>(x) * kSums;
+            uint8_t* q = out + static_cast<size_t>(x) * 4;
+            for (int c = 0; c < 3; ++c)
+                q[c] = static_cast<uint8_t>(s[3] ? (s[c] + s[3] / 2) / s[3] : (s[4 + c] + total / 2) / total);
+            q[3] = static_cast<uint8_t>((s[3] + total / 2) / total);
+        }
+    }
+}
+
 // Bitwise AND of the taps (one tap per axis gives the plain nearest pixel).
 void andPass(const Bitmap& src, Bitmap& dst, int ch, const AxisPlan& px, const AxisPlan& py) {
     const int dw = dst.width(), dh = dst.height();
@@ -74,7 +113,9 @@ Bitmap resample(const Bitmap& srcIn, int width, int height, ResampleMode mode) {
     const bool byArea = mode != ResampleMode::Nearest;
     const AxisPlan px = planAxis(src.width(), width, byArea);
     const AxisPlan py = planAxis(src.height(), height, byArea);
-    if (mode == ResampleMode::Average)
+    if (mode == ResampleMode::AverageByAlpha && ch == 4)
+        averageByAlphaPass(src, dst, px, py);
+    else if (mode == ResampleMode::Average || mode == ResampleMode::AverageByAlpha)
         averagePass(src, dst, ch, px, py);
     else
         andPass(src, dst, ch, px, py);

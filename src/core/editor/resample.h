@@ -8,6 +8,11 @@ enum class ResampleMode {
     // Halftone: each destination pixel is the area-weighted average of the source
     // pixels it covers when shrinking; pixels are repeated (nearest) when enlarging.
     Average,
+    // Average, with the colour of a 32-bit picture weighted by its alpha: a clear pixel
+    // lends no colour, so a soft edge against clear black keeps its colour instead of
+    // darkening. Alpha itself is averaged plainly; a destination pixel whose source
+    // pixels are all clear takes their plain average. Other depths as Average.
+    AverageByAlpha,
     // Nearest pixel: the source pixel under each destination pixel's centre.
     Nearest,
     // Nearest pixel when enlarging; when shrinking, the bitwise AND of every source

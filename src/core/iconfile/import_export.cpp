@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/editor/mask.h"
+#include "core/editor/resample.h"
 #include "core/file_io.h"
 #include "core/gdi/canvas.h"
 #include "core/limits.h"
@@ -18,9 +20,15 @@ Bitmap prepareWorkBitmap(const Bitmap& source) {
     if (source.empty()) return {};
     const int sw = source.width(), sh = source.height();
     const int dw = workBitmapSide(sw), dh = workBitmapSide(sh);
-    Bitmap d(dw, dh, PixelFormat::pf32bit);
-    Canvas(d).StretchDraw(TRect{0, 0, dw, dh}, source, StretchMode::Halftone);
-    const bool sourceHasAlpha = source.pixelFormat() == PixelFormat::pf32bit;
+    const bool sourceHasAlpha = hasRealAlpha(source);
+    Bitmap d;
+    if (sourceHasAlpha) {
+        // Averaged weighted by alpha: clear pixels lend the soft edges no colour.
+        d = resample(source, dw, dh, ResampleMode::AverageByAlpha);
+    } else {
+        d = Bitmap(dw, dh, PixelFormat::pf32bit);
+        Canvas(d).StretchDraw(TRect{0, 0, dw, dh}, source, StretchMode::Halftone);
+    }
     for (int y = 0; y < dh; ++y) {
         uint8_t* row = d.scanLine(y);
         const int sy = static_cast<int>(static_cast<int64_t>(sh) * y / dh);

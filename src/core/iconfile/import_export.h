@@ -17,9 +17,11 @@ int workBitmapSide(int side);
 
 // The picture `source` as the work bitmap the editor wizard opens: pf32bit, each side
 // its own clipped to 256 (the aspect ratio is not kept), the whole picture stretched
-// onto it with area averaging. A 32-bit source lends its alpha by nearest pixel
-// (source column (Ws x x) / Wd, row (Hs x y) / Hd); any other source leaves alpha 0,
-// which the wizard reads as "no alpha channel". Empty for an empty source.
+// onto it with area averaging. A source with real alpha (hasRealAlpha: some pixel
+// clear or partly clear) lends its alpha by nearest pixel (source column
+// (Ws x x) / Wd, row (Hs x y) / Hd), its colours averaged weighted by alpha; any
+// other source, an opaque 32-bit one included, leaves alpha 0, which the wizard reads
+// as "no alpha channel". Empty for an empty source.
 Bitmap prepareWorkBitmap(const Bitmap& source);
 
 // Modify Icon's alpha for a 32-bit colour image: when no pixel of `color` has alpha

@@ -12,9 +12,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "core/capture/capture_rules.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/pictures/png_codec.h"
 #include "gui/capture/capture_frame.h"
 #include "gui/capture/screen_grab.h"
 #include "gui/vcl/application.h"
@@ -58,23 +62,47 @@ QImage makeCrossPicture() {
     return img;
 }
 
-// The clipboard's picture formats: Qt's own image, and any "image/..." format Qt reads
-// (PNG, BMP as the desktop offers a bitmap, JPEG...).
+// The clipboard's picture formats: Qt's own image, and any "image/..." format (PNG,
+// BMP as the desktop offers a bitmap, JPEG...).
 bool offersPicture(const QMimeData& mime) {
     if (mime.hasImage()) return true;
     const QStringList formats = mime.formats();
     return std::any_of(formats.begin(), formats.end(), [](const QString& f) { return f.startsWith("image/"); });
 }
 
-QImage pictureOf(const QMimeData& mime) {
+// The clipboard's picture from the best form it is offered in: PNG first, read by the
+// program's own PNG reader (an alpha channel or a transparent colour comes as 32 bits
+// with alpha); then an image with alpha (Qt's own image or another format Qt reads);
+// then one without, a bitmap. A picture without alpha is 24-bit. Empty when no form
+// gives a picture.
+gs::Bitmap pictureOf(const QMimeData& mime) {
+    if (mime.hasFormat(QStringLiteral("image/png"))) {
+        const QByteArray data = mime.data(QStringLiteral("image/png"));
+        gs::PngInfo info;
+        if (std::optional<gs::Bitmap> png = gs::decodePng(
+                std::span(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())), &info)) {
+            if (!info.hasAlpha()) png->setPixelFormat(gs::PixelFormat::pf24bit);
+            return std::move(*png);
+        }
+    }
+    QImage withoutAlpha;
+    const auto consider = [&](const QImage& image) {
+        if (image.isNull()) return false;
+        if (image.hasAlphaChannel()) return true;
+        if (withoutAlpha.isNull()) withoutAlpha = image;
+        return false;
+    };
     if (mime.hasImage()) {
         const QImage image = qvariant_cast<QImage>(mime.imageData());
-        if (!image.isNull()) return image;
+        if (consider(image)) return vcl::fromQImage(image, gs::PixelFormat::pf32bit);
     }
-    for (const QString& f : mime.formats())
-        if (f.startsWith("image/"))
-            if (QImage image = QImage::fromData(mime.data(f)); !image.isNull()) return image;
-    return {};
+    for (const QString& f : mime.formats()) {
+        if (!f.startsWith("image/") || f == QStringLiteral("image/png")) continue;
+        const QImage image = QImage::fromData(mime.data(f));
+        if (consider(image)) return vcl::fromQImage(image, gs::PixelFormat::pf32bit);
+    }
+    if (withoutAlpha.isNull()) return {};
+    return vcl::fromQImage(withoutAlpha, gs::PixelFormat::pf24bit);
 }
 
 vcl::TBitBtn* button(QWidget* parent, const char* caption, const QRect& bounds) {
@@ -348,11 +376,9 @@ void TForm2::suiButton5Click() {
         return;
     }
     try {
-        const QImage image = pictureOf(*mime);
-        if (image.isNull()) throw std::runtime_error(kNoBitmap);
-        // A picture with an alpha channel keeps it; any other is opaque.
-        gs::Bitmap picture = vcl::fromQImage(image, image.hasAlphaChannel() ? gs::PixelFormat::pf32bit
-                                                                           : gs::PixelFormat::pf24bit);
+        // A picture with alpha keeps it; any other is opaque.
+        const gs::Bitmap picture = pictureOf(*mime);
+        if (picture.empty()) throw std::runtime_error(kNoBitmap);
         CaptureOffsetX = CaptureOffsetY = 0;
         const cap::PastedSize size = cap::sizeForPastedPicture(picture.width(), picture.height());
         if (size.uncheckSquare) CheckBox2->setChecked(false);
@@ -367,7 +393,15 @@ void TForm2::suiButton5Click() {
 
 void TForm2::BitBtn2Click() {
     const gs::Bitmap copy = Image1->Bitmap();
-    QGuiApplication::clipboard()->setImage(vcl::toQImage(copy, true));
+    // A bitmap, and beside it PNG, which programs read with its transparency.
+    auto* mime = new QMimeData;
+    mime->setImageData(vcl::toQImage(copy, true));
+    if (!copy.empty()) {
+        const std::vector<uint8_t> png = gs::encodePng(copy);
+        mime->setData(QStringLiteral("image/png"),
+                      QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
     vcl::ShowMessage("Image have copied to clipboard!");
 }
 
