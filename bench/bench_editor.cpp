@@ -43,6 +43,13 @@ void BM_ResampleSmooth1024To256(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleSmooth1024To256)->Unit(benchmark::kMillisecond);
 
+// The same with the colour weighted by alpha, as a picture with alpha is shrunk.
+void BM_ResampleSmoothByAlpha1024To256(benchmark::State& state) {
+    const gs::Bitmap src = photoLike(1024, 1024, true);
+    for (auto _ : state) benchmark::DoNotOptimize(gs::resample(src, 256, 256, gs::ResampleMode::AverageByAlpha));
+}
+BENCHMARK(BM_ResampleSmoothByAlpha1024To256)->Unit(benchmark::kMillisecond);
+
 void BM_ResampleMaskAnd1024To256(benchmark::State& state) {
     gs::Bitmap mask = gs::newMask(1024, 1024);
     for (int y = 0; y < 1024; ++y)
