@@ -415,4 +415,26 @@ TEST(Gif, FramesInAnyOrderAreTheStraightComposition) {
     EXPECT_THROW(gif->frame(-1), gs::Error);
 }
 
+// Frames are drawn by their images' places, so an image must lie on the screen whole.
+TEST(Gif, ImagesOffTheScreenAreNotKept) {
+    auto image = [](int left, int top, int w, int h, size_t indices) {
+        gs::GifFrames::Image i;
+        i.left = left, i.top = top, i.width = w, i.height = h;
+        i.indices.assign(indices, 1);
+        i.colors[1] = {10, 20, 30, 255};
+        return i;
+    };
+    gs::GifFrames g(4, 3);
+    EXPECT_THROW(g.append(image(2, 0, 3, 1, 3)), gs::Error);
+    EXPECT_THROW(g.append(image(0, 3, 1, 1, 1)), gs::Error);
+    EXPECT_THROW(g.append(image(-1, 0, 1, 1, 1)), gs::Error);
+    EXPECT_THROW(g.append(image(0, 0, 2, 2, 3)), gs::Error);
+    EXPECT_EQ(g.frameCount(), 0);
+    g.append(image(1, 1, 3, 2, 6));
+    g.append(image(4, 3, 0, 0, 0));
+    ASSERT_EQ(g.frameCount(), 2);
+    EXPECT_EQ(g.frame(1).pixelQuad(3, 2), (gs::RgbQuad{10, 20, 30, 255}));
+    EXPECT_EQ(g.frame(1).pixelQuad(0, 0), (gs::RgbQuad{}));
+}
+
 }  // namespace

@@ -66,7 +66,8 @@ public:
     // A new screen of w x h (all alpha 0) and no frames. The size must be within limits.
     GifFrames(int w, int h);
     GifFrames() = default;
-    // Adds the next frame.
+    // Adds the next frame; gs::Error when the image does not lie on the screen or its
+    // indices are not width x height.
     void append(Image image);
 
 private:

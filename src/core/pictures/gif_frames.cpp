@@ -71,6 +71,12 @@ const Bitmap& GifFrames::screenBefore(int i) const {
 }
 
 void GifFrames::append(Image image) {
+    // Drawing indexes the screen by the image's place: it must lie on the screen.
+    const bool fits = image.left >= 0 && image.top >= 0 && image.width >= 0 && image.height >= 0 &&
+                      image.width <= width - std::min(image.left, width) &&
+                      image.height <= height - std::min(image.top, height) &&
+                      image.indices.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    if (!fits) throw Error("A GIF image does not lie on its screen.");
     const int i = frameCount();
     const uint64_t screenPixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     const Bitmap& before = screenBefore(i);
