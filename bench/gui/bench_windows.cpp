@@ -1,11 +1,18 @@
 // Speed of the windows' own work, offscreen (or on the display the program is given):
 // the GIF frame picker opening on a 100-frame GIF, Load Image on a GIF of 1000 large
-// frames that all lie outside its 1 x 1 screen, and the capture of a 256 x 256 area.
+// frames that all lie outside its 1 x 1 screen, the picker on a 50-frame full-HD screen
+// recording with its peak memory, and the capture of a 256 x 256 area.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QScrollBar>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -104,6 +111,78 @@ void BM_LoadImageGif1000FramesOffScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadImageGif1000FramesOffScreen)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
+// A screen recording's shape: `frames` full-HD frames, every one a whole screen of its
+// own bands (so no image is small and none is left out), in a palette of 256 colours.
+std::vector<uint8_t> screenRecording(int frames) {
+    giffix::Gif g;
+    g.width = 1920;
+    g.height = 1080;
+    for (uint32_t i = 0; i < 256; ++i) g.palette.push_back(0x010307u * i);
+    for (int i = 0; i < frames; ++i) {
+        giffix::Frame f = giffix::solidFrame(1920, 1080, 0);
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1920; ++x)
+                f.indices[static_cast<size_t>(y) * 1920 + x] = static_cast<uint8_t>((x / 16 + y / 9 + 3 * i) % 256);
+        g.frames.push_back(std::move(f));
+    }
+    return giffix::encode(g);
+}
+
+// What the user does with the recording, in a process of its own: the picker opens and
+// paints, the last frame is chosen and the view scrolled to it, and every frame is saved.
+// Returns the frames written.
+int recordingWorkload(const std::string& gif, const std::string& folder) {
+    gifpicker::TGifLoader picker;
+    picker.GifFileName = gif;
+    picker.LoadGifImageClick();
+    picker.show();
+    benchmark::DoNotOptimize(picker.grab());
+    const int last = picker.frameCount() - 1;
+    picker.Image1MouseUp(vcl::TMouseButton::mbLeft, 0, 1, last * picker.GifPicture.height + 1);
+    picker.ScrollBox1->verticalScrollBar()->setValue(picker.ScrollBox1->verticalScrollBar()->maximum());
+    benchmark::DoNotOptimize(picker.grab());
+    vcl::testing::answerFileDialog(folder + "/frame.bmp");
+    picker.Saveallframesasbitmapfile1Click();
+    int written = 0;
+    while (fs::exists(folder + "/frame" + std::to_string(written) + ".bmp")) ++written;
+    return written;
+}
+
+// The recording's workload run by this program in a child process (see main), timed,
+// with the child's peak resident memory.
+void BM_PickerFullHdRecording(benchmark::State& state) {
+    Scratch dir;
+    const int frames = static_cast<int>(state.range(0));
+    const fs::path gif = dir.write("recording.gif", screenRecording(frames));
+    double peakMb = 0;
+    int written = 0;
+    for (auto _ : state) {
+        const fs::path out = dir.path / "out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/proc/self/exe", "glyphsmith_gui_bench", "--recording-workload", gif.c_str(), out.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        if (pid < 0 || ::wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+            state.SkipWithError("the workload did not run");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        peakMb = std::max(peakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        written = WEXITSTATUS(status);
+    }
+    state.counters["peak_MB"] = peakMb;
+    state.counters["frames_saved"] = written;
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(gif)) / 1e6;
+}
+BENCHMARK(BM_PickerFullHdRecording)->Arg(50)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
 // The release of the cross: the screen read (after the moment the frame needs to leave
 // the screen) and the preview drawn.
 void BM_Capture256(benchmark::State& state) {
@@ -125,6 +204,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vcl::testing::setHeadless(true);
+    // The child of BM_PickerFullHdRecording: its exit status is the frames it saved.
+    if (argc == 4 && std::strcmp(argv[1], "--recording-workload") == 0)
+        return std::min(recordingWorkload(argv[2], argv[3]), 126);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,9 @@ inline constexpr int kMaxImagesPerFile = 1000;          // icon files and execut
 inline constexpr int kMaxIconSide = 256;                 // largest icon image side
 inline constexpr int kMaxPictureSide = 32768;            // largest side of any decoded picture
 inline constexpr uint64_t kMaxPicturePixels = 64u << 20; // 64 Mpixel: 256 MiB at 32 bits per pixel
+// Pixels decoded when a GIF picture is read, all its images together (a frame's image is
+// kept as one byte a pixel, so this bounds their memory too): 129 full-HD screens.
+inline constexpr uint64_t kMaxGifDecodedPixels = 256u << 20;
 inline constexpr int kMaxResourceDepth = 3;              // type, name, language
 inline constexpr uint32_t kMinExeIconBytes = 200;        // smallest icon resource taken from an executable
 inline constexpr uint64_t kMaxInputFileBytes = 1ull << 31; // 2 GiB: larger inputs are refused before reading

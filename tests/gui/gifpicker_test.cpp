@@ -59,6 +59,9 @@ TEST_F(GifPickerTest, TextsStripAndSelection) {
     EXPECT_EQ(p->Label1->text(), "NO. 3     Total frames: 10      Selected frame: 0");
     p->Image1MouseUp(vcl::TMouseButton::mbMiddle, 0, 5, 100);
     EXPECT_EQ(p->SelectedFrame, 3);
+    // The header follows the selection at once.
+    EXPECT_EQ(p->Label1->text(), "NO. 3     Total frames: 10      Selected frame: 3");
+    EXPECT_TRUE(p->Label3->isHidden());
     // Frame 3 in the middle of the 385 x 68 box, framed by the pen.
     const gs::Bitmap& shown = p->Image2->Bitmap();
     EXPECT_EQ(shown.pixel(176, 18), frameTColor(3));
@@ -95,6 +98,90 @@ TEST_F(GifPickerTest, StripDrawsOnlyTheFramesInView) {
     guitest::sendMouse(p->ScrollBox1->viewport(), QEvent::MouseButtonRelease, at);
     EXPECT_EQ(p->SelectedFrame, 99);
     EXPECT_EQ(middleOfSelected(*p), frameTColor(99));
+    EXPECT_EQ(p->Label1->text(), "NO. 99     Total frames: 100      Selected frame: 99");
+}
+
+// A screen recording's shape: fifty full-HD frames (one covering the screen, then a
+// rectangle in its middle, each in its own colour) are more pixels than the screens the
+// picker once kept. Every frame is there, and the last is chosen and saved whole.
+TEST_F(GifPickerTest, LongFullHdAnimationShowsEveryFrame) {
+    giffix::Gif g;
+    g.width = 1920;
+    g.height = 1080;
+    for (int i = 0; i < 50; ++i) g.palette.push_back(frameColor(i));
+    g.frames.push_back(giffix::solidFrame(1920, 1080, 0));
+    for (int i = 1; i < 50; ++i) {
+        giffix::Frame f = giffix::solidFrame(200, 100, static_cast<uint8_t>(i));
+        f.left = 860;
+        f.top = 490;
+        g.frames.push_back(f);
+    }
+    testsupport::writeFile(at("recording.gif"), giffix::encode(g));
+    auto p = loaded(at("recording.gif"));
+    EXPECT_EQ(p->Label1->text(), "Select one frame from the following 50 frames");
+    EXPECT_TRUE(p->Label3->isHidden());
+    EXPECT_EQ(p->ScrollBox1->placement().height, 50 * 1080);
+
+    p->Image1MouseUp(vcl::TMouseButton::mbLeft, 0, 10, 49 * 1080 + 7);
+    EXPECT_EQ(p->SelectedFrame, 49);
+    EXPECT_EQ(p->Label1->text(), "NO. 49     Total frames: 50      Selected frame: 49");
+    EXPECT_EQ(middleOfSelected(*p), frameTColor(49));
+
+    vt::answerFileDialog(at("last.bmp"));
+    p->Savecurrentframeasbitmapfile1Click();
+    const gs::Bitmap saved = gs::loadBitmapFile(at("last.bmp"));
+    EXPECT_EQ(saved, p->GifPicture.frame(49));
+    EXPECT_EQ(saved.pixel(960, 540), frameTColor(49));
+    EXPECT_EQ(saved.pixel(5, 5), frameTColor(0));
+}
+
+// Where a picture passes a limit, the picker shows its first frames and says how many
+// of the file's and why, and saving all frames says how many were saved.
+TEST_F(GifPickerTest, PictureOverTheLimitsSaysHowManyFramesAndWhy) {
+    // The program's own limit of frames, in a file of tiny frames.
+    giffix::Gif tiny;
+    tiny.width = tiny.height = 1;
+    tiny.palette = {0x000000, 0xFFFFFF};
+    for (int i = 0; i < 1001; ++i) tiny.frames.push_back(giffix::solidFrame(1, 1, static_cast<uint8_t>(i % 2)));
+    testsupport::writeFile(at("many.gif"), giffix::encode(tiny));
+    auto many = loaded(at("many.gif"));
+    EXPECT_EQ(many->Label1->text(), "Select one frame from the following 1000 frames");
+    EXPECT_FALSE(many->Label3->isHidden());
+    EXPECT_EQ(many->Label3->text(),
+              "Showing the first 1000 of the file's 1001 frames: a GIF picture is read up to 1000 frames.");
+
+    // A budget of decoded pixels that four frames of 32 x 32 fill.
+    const std::string ten = writeGif("ten.gif", 32, 32, 10);
+    auto p = std::make_unique<TGifLoader>(window.get());
+    p->GifFileName = ten;
+    p->Limits.maxDecodedPixels = 4 * 32 * 32;
+    p->LoadGifImageClick();
+    EXPECT_EQ(p->Label1->text(), "Select one frame from the following 4 frames");
+    EXPECT_EQ(p->Label3->text(),
+              "Showing the first 4 of the file's 10 frames: a GIF picture is read up to 4096 pixels decoded.");
+    vt::answerFileDialog(at("anim.bmp"));
+    p->Saveallframesasbitmapfile1Click();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(gs::loadBitmapFile(at("anim" + std::to_string(i) + ".bmp")).pixel(5, 5), frameTColor(i)) << i;
+    EXPECT_FALSE(fs::exists(at("anim4.bmp")));
+    const std::string base = at("anim");
+    EXPECT_EQ(vt::shownMessages(),
+              std::vector<std::string>{"Gif frames has been saved as:\n" + base + "0.bmp\n" + base +
+                                       "1.bmp\n...\n...\nand so on.\n\n4 of the file's 10 frames were saved: a GIF "
+                                       "picture is read up to 4096 pixels decoded."});
+
+    // One frame saved of many is still said.
+    vt::reset();
+    auto one = std::make_unique<TGifLoader>(window.get());
+    one->GifFileName = ten;
+    one->Limits.maxFrames = 1;
+    one->LoadGifImageClick();
+    vt::answerFileDialog(at("first.bmp"));
+    one->Saveallframesasbitmapfile1Click();
+    EXPECT_TRUE(fs::exists(at("first0.bmp")));
+    EXPECT_FALSE(fs::exists(at("first1.bmp")));
+    EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"1 of the file's 10 frames was saved: a GIF picture is "
+                                                            "read up to 1 frame."});
 }
 
 TEST_F(GifPickerTest, RightClickSelectsThenSavesTheFrame) {
@@ -112,7 +199,7 @@ TEST_F(GifPickerTest, RightClickSelectsThenSavesTheFrame) {
     vt::answerFileDialog(at("frame"));
     p->Savecurrentframeasbitmapfile1->trigger();
     const gs::Bitmap saved = gs::loadBitmapFile(at("frame"));
-    EXPECT_EQ(saved, p->GifPicture.frames[6]);
+    EXPECT_EQ(saved, p->GifPicture.frame(6));
     EXPECT_EQ(saved.pixel(0, 0), frameTColor(6));
     EXPECT_FALSE(fs::exists(at("frame.bmp")));
     EXPECT_EQ(vt::shown().back().caption, "Input file name");

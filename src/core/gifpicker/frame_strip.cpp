@@ -66,4 +66,36 @@ std::string framesSavedMessage(const std::string& base) {
     return "Gif frames has been saved as:\n" + base + "0.bmp\n" + base + "1.bmp\n...\n...\nand so on.";
 }
 
+namespace {
+
+bool limited(const GifFrames& gif) { return gif.end == GifEnd::tooManyFrames || gif.end == GifEnd::tooManyPixels; }
+
+// Why the frames end where they do, when a limit ended them.
+std::string limitReason(const GifFrames& gif) {
+    if (gif.end == GifEnd::tooManyFrames)
+        return "a GIF picture is read up to " + std::to_string(gif.limits.maxFrames) +
+               (gif.limits.maxFrames == 1 ? " frame." : " frames.");
+    const uint64_t pixels = gif.limits.maxDecodedPixels;
+    const bool mega = pixels >= (1u << 20) && pixels % (1u << 20) == 0;
+    return "a GIF picture is read up to " + std::to_string(mega ? pixels >> 20 : pixels) +
+           (mega ? " Mpixels" : " pixels") + " decoded.";
+}
+
+}  // namespace
+
+std::string framesSavedMessage(const std::string& base, int saved, const GifFrames& gif) {
+    std::string text = saved >= 2 ? framesSavedMessage(base) : std::string();
+    if (limited(gif))
+        text += (text.empty() ? "" : "\n\n") + std::to_string(saved) + " of the file's " +
+                std::to_string(gif.imagesInFile) + (saved == 1 ? " frames was saved: " : " frames were saved: ") +
+                limitReason(gif);
+    return text;
+}
+
+std::string framesShownNote(const GifFrames& gif) {
+    if (!limited(gif)) return {};
+    return "Showing the first " + std::to_string(gif.frameCount()) + " of the file's " +
+           std::to_string(gif.imagesInFile) + " frames: " + limitReason(gif);
+}
+
 }  // namespace gs::gifpicker

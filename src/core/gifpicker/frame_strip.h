@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/gdi/bitmap.h"
+#include "core/pictures/gif.h"
 
 namespace gs::gifpicker {
 
@@ -48,5 +49,13 @@ std::string frameBaseName(const std::string& chosen);
 std::string frameFileName(const std::string& base, int index);
 // The notice shown after two or more frames were saved.
 std::string framesSavedMessage(const std::string& base);
+// The notice after `saved` frames of `gif` were saved: the one above when they are two or
+// more, followed, when a limit left some of the file's frames out, by how many of them
+// were saved and why. Empty when there is nothing to say.
+std::string framesSavedMessage(const std::string& base, int saved, const GifFrames& gif);
+
+// When a limit left some of the file's frames out: how many are shown, of how many, and
+// why. Empty when every frame is shown (or the rest of the file is damaged).
+std::string framesShownNote(const GifFrames& gif);
 
 }  // namespace gs::gifpicker

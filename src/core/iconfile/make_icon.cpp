@@ -51,7 +51,7 @@ std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes, std::string*
     }
     if (startsWith(bytes, {'G', 'I', 'F', '8'})) {
         auto gif = decodeGif(bytes);
-        if (gif && !gif->frames.empty()) return std::move(gif->frames.front());
+        if (gif && !gif->empty()) return gif->frame(0);
         return fail("the GIF picture is damaged or too large");
     }
     if (startsWith(bytes, {'B', 'M'})) {

@@ -6,6 +6,7 @@
 
 #include <gif_lib.h>
 
+#include "core/byte_reader.h"
 #include "core/file_io.h"
 #include "core/limits.h"
 
@@ -99,38 +100,93 @@ bool readExtension(GifFileType* gif, Control& next) {
     return true;
 }
 
+// The colours of an image's map, opaque; entries it lacks stay black.
+void takeColors(const ColorMapObject* map, std::array<RgbQuad, 256>& colors) {
+    colors.fill(RgbQuad{0, 0, 0, 255});
+    if (!map || !map->Colors) return;
+    const int n = std::min(map->ColorCount, 256);
+    for (int i = 0; i < n; ++i) {
+        const GifColorType c = map->Colors[i];
+        colors[static_cast<size_t>(i)] = {c.Blue, c.Green, c.Red, 255};
+    }
+}
+
+GifFrames::Disposal disposalOf(int mode) {
+    if (mode == DISPOSE_BACKGROUND) return GifFrames::Disposal::background;
+    if (mode == DISPOSE_PREVIOUS) return GifFrames::Disposal::previous;
+    return GifFrames::Disposal::keep;
+}
+
+// The sub-blocks from `at` up to their terminator; false when they run past the end.
+bool skipSubBlocks(const ByteReader& r, uint64_t& at) {
+    for (;;) {
+        const auto n = r.u8(at);
+        if (!n) return false;
+        at += 1 + uint64_t{*n};
+        if (*n == 0) return true;
+    }
+}
+
 }  // namespace
 
-std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes) {
+int countGifImages(std::span<const uint8_t> bytes) {
+    const ByteReader r(bytes);
+    const auto flags = r.u8(10);
+    if (!flags || !r.contains(0, 13)) return 0;
+    uint64_t at = 13 + ((*flags & 0x80) ? 3u << ((*flags & 7) + 1) : 0u);
+    int images = 0;
+    for (;;) {
+        const auto kind = r.u8(at);
+        if (!kind || *kind == 0x3B) return images;
+        if (*kind == 0x21) {  // an extension: its label, then sub-blocks
+            at += 2;
+        } else if (*kind == 0x2C) {  // an image: descriptor, local map, code size, sub-blocks
+            const auto local = r.u8(at + 9);
+            if (!local) return images;
+            at += 10 + ((*local & 0x80) ? 3u << ((*local & 7) + 1) : 0u) + 1;
+        } else {
+            return images;
+        }
+        if (!skipSubBlocks(r, at)) return images;
+        if (*kind == 0x2C && images < INT32_MAX) ++images;
+    }
+}
+
+std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits) {
     MemSource src{bytes, 0};
     int error = 0;
     GifPtr gif(DGifOpen(&src, readFromMemory, &error));
     if (!gif) return std::nullopt;
-    GifFrames out;
     if (!withinLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) return std::nullopt;
-    out.width = gif->SWidth;
-    out.height = gif->SHeight;
-    const uint64_t framePixels = static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
+    GifFrames out(gif->SWidth, gif->SHeight);
+    out.limits = limits;
 
-    uint64_t budget = limits::kMaxPicturePixels;  // pixels that may still be decoded
-    Bitmap canvas(out.width, out.height, PixelFormat::pf32bit);  // all clear (alpha 0)
+    uint64_t budget = limits.maxDecodedPixels;  // pixels that may still be decoded
     Control next;
     std::vector<uint8_t> raster;
+    out.end = GifEnd::damaged;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) != GIF_OK) break;
-        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == TERMINATE_RECORD_TYPE) {
+            out.end = GifEnd::complete;
+            break;
+        }
         if (type == EXTENSION_RECORD_TYPE) {
             if (!readExtension(gif.get(), next)) break;
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) break;
-        if (out.frames.size() >= static_cast<size_t>(limits::kMaxImagesPerFile) ||
-            (out.frames.size() + 1) * framePixels > limits::kMaxPicturePixels)
+        if (out.frameCount() >= limits.maxFrames) {
+            out.end = GifEnd::tooManyFrames;
             break;
+        }
         if (DGifGetImageDesc(gif.get()) != GIF_OK) break;
         const GifImageDesc& d = gif->Image;
-        if (!withinLimits(static_cast<uint64_t>(d.Width), static_cast<uint64_t>(d.Height))) break;
+        if (!withinLimits(static_cast<uint64_t>(d.Width), static_cast<uint64_t>(d.Height))) {
+            out.end = GifEnd::tooManyPixels;
+            break;
+        }
         // Only the rows down to the screen's last are decoded; an image wholly
         // outside the screen is not decoded at all. What is decoded counts against
         // the budget, so a picture costs by what it shows.
@@ -138,61 +194,52 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes) {
         const int rows = meetsScreen ? std::min(d.Height, out.height - d.Top) : 0;
         const int decodedRows = rows == 0 ? 0 : d.Interlace ? d.Height : rows;
         const uint64_t decoded = static_cast<uint64_t>(d.Width) * static_cast<uint64_t>(decodedRows);
-        if (decoded > budget) break;
+        if (decoded > budget) {
+            out.end = GifEnd::tooManyPixels;
+            break;
+        }
         budget -= decoded;
         if (rows > 0 && !readRaster(gif.get(), d.Width, d.Height, rows, d.Interlace, raster)) break;
         const bool wholeImageRead = rows > 0 && (d.Interlace || rows == d.Height);
         // giflib reads the end of the data itself after the image's last row.
         if (!wholeImageRead && !skipImageData(gif.get(), rows > 0)) break;
 
-        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-        const Control control = next;
+        // The image is kept as the indices of its part on the screen.
+        GifFrames::Image image;
+        if (rows > 0) {
+            image.left = d.Left;
+            image.top = d.Top;
+            image.width = std::min(d.Width, out.width - d.Left);
+            image.height = rows;
+            if (image.width == d.Width && raster.size() == static_cast<size_t>(d.Width) * rows) {
+                image.indices = std::move(raster);
+                raster = {};
+            } else {
+                image.indices.resize(static_cast<size_t>(image.width) * rows);
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(image.indices.data() + static_cast<size_t>(y) * image.width,
+                                std::span<const uint8_t>(raster).subspan(static_cast<size_t>(y) * d.Width).data(),
+                                static_cast<size_t>(image.width));
+            }
+        }
+        takeColors(d.ColorMap ? d.ColorMap : gif->SColorMap, image.colors);
+        image.transparent = next.transparent;
+        image.disposal = disposalOf(next.disposal);
         next = Control{};
-        std::optional<Bitmap> before;
-        if (control.disposal == DISPOSE_PREVIOUS) before = canvas;
-
-        // The image over the canvas, clipped to the screen.
-        for (int y = 0; y < rows; ++y) {
-            const int cy = d.Top + y;
-            if (cy < 0 || cy >= out.height) continue;
-            uint8_t* dst = canvas.scanLine(cy);
-            const auto line = std::span<const uint8_t>(raster).subspan(static_cast<size_t>(y) * d.Width, d.Width);
-            for (int x = 0; x < d.Width; ++x) {
-                const int cx = d.Left + x;
-                if (cx < 0 || cx >= out.width) continue;
-                const int index = line[x];
-                if (index == control.transparent) continue;
-                uint8_t* p = dst + 4 * static_cast<size_t>(cx);
-                if (map && index < map->ColorCount) {
-                    const GifColorType c = map->Colors[index];
-                    p[0] = c.Blue, p[1] = c.Green, p[2] = c.Red;
-                } else {
-                    p[0] = p[1] = p[2] = 0;  // an index outside the colour map shows black
-                }
-                p[3] = 255;
-            }
-        }
-        out.frames.push_back(canvas);
-
-        // What the next frame starts from.
-        if (control.disposal == DISPOSE_BACKGROUND) {
-            for (int y = std::max(0, d.Top); y < std::min(out.height, d.Top + d.Height); ++y) {
-                uint8_t* row = canvas.scanLine(y);
-                for (int x = std::max(0, d.Left); x < std::min(out.width, d.Left + d.Width); ++x)
-                    std::memset(row + 4 * static_cast<size_t>(x), 0, 4);
-            }
-        } else if (control.disposal == DISPOSE_PREVIOUS) {
-            canvas = std::move(*before);
-        }
+        out.append(std::move(image));
     }
-    if (out.frames.empty()) return std::nullopt;
+    if (out.empty()) return std::nullopt;
+    out.imagesInFile = out.frameCount();
+    // A limit ended the list: the images that remain are counted, not decoded.
+    if (out.end == GifEnd::tooManyFrames || out.end == GifEnd::tooManyPixels)
+        out.imagesInFile = std::max(countGifImages(bytes), out.frameCount() + 1);
     return out;
 }
 
-std::optional<GifFrames> loadGif(const std::filesystem::path& path) {
+std::optional<GifFrames> loadGif(const std::filesystem::path& path, const GifLimits& limits) {
     const auto bytes = readFileBytes(path);
     if (!bytes) return std::nullopt;
-    return decodeGif(*bytes);
+    return decodeGif(*bytes, limits);
 }
 
 }  // namespace gs

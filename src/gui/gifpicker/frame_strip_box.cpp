@@ -20,9 +20,8 @@ FrameStripBox::FrameStripBox(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void FrameStripBox::setFrames(const gs::GifFrames* frames) {
     frames_ = frames;
-    if (frames_ && !frames_->frames.empty()) {
-        place_ = gp::placeStrip(frames_->width, frames_->height, static_cast<int>(frames_->frames.size()), width(),
-                                height());
+    if (frames_ && !frames_->empty()) {
+        place_ = gp::placeStrip(frames_->width, frames_->height, frames_->frameCount(), width(), height());
     } else {
         place_ = {0, 0, std::max(0, width() - 4), std::max(0, height() - 4)};
     }
@@ -46,7 +45,7 @@ void FrameStripBox::updateScrollBars() {
 
 void FrameStripBox::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
-    if (!frames_ || frames_->frames.empty()) place_ = {0, 0, std::max(0, width() - 4), std::max(0, height() - 4)};
+    if (!frames_ || frames_->empty()) place_ = {0, 0, std::max(0, width() - 4), std::max(0, height() - 4)};
     updateScrollBars();
 }
 
@@ -64,13 +63,13 @@ void FrameStripBox::paintEvent(QPaintEvent*) {
                          static_cast<int>(visibleBottom - visibleTop)),
                    Qt::white);
     painted_ = {};
-    if (!frames_ || frames_->frames.empty()) return;
-    const int h = frames_->height, n = static_cast<int>(frames_->frames.size());
+    if (!frames_ || frames_->empty()) return;
+    const int h = frames_->height, n = frames_->frameCount();
     painted_ = gp::framesInView(sy, view.height(), place_.top, h, n);
     for (int i = painted_.first; i < painted_.last; ++i) {
         const int y = static_cast<int>(stripTop + int64_t{h} * i);
         // A frame's transparent pixels show the strip's white.
-        p.drawImage(QPoint(static_cast<int>(stripLeft), y), vcl::toQImage(frames_->frames[static_cast<size_t>(i)], true));
+        p.drawImage(QPoint(static_cast<int>(stripLeft), y), vcl::toQImage(frames_->frame(i), true));
     }
 }
 

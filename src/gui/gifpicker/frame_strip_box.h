@@ -1,8 +1,8 @@
 #pragma once
 // The scroll box of the GIF frame picker with its strip of frames. The strip is never a
-// picture of its own: each paint draws the frames in view straight from the frames the
-// reader composed, so an animation of any length or height costs no more than its
-// frames. Mouse positions are passed on in strip coordinates, as the strip's own image
+// picture of its own: each paint draws the frames in view, composed by the reader as they
+// are asked for, so an animation of any length or height costs no more than what the
+// reader keeps of it. Mouse positions are passed on in strip coordinates, as the strip's own image
 // would report them.
 #include <QAbstractScrollArea>
 

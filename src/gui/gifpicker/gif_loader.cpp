@@ -51,6 +51,10 @@ void TGifLoader::createControls() {
     Label2->setGeometry(82, 248, 200, 16);
     Image2 = new vcl::TImage(this);
     Image2->setGeometry(82, 266, 385, 68);
+    Label3 = new QLabel(this);
+    Label3->setGeometry(8, 336, 460, 30);
+    Label3->setWordWrap(true);
+    Label3->hide();
 
     BitBtn1 = new vcl::TBitBtn(this, QStringLiteral("OK"), QRect(474, 304, 68, 30));
     BitBtn1->setAutoDefault(false);
@@ -73,20 +77,21 @@ void TGifLoader::createControls() {
     SaveDialog1->Filter = "BMP |*.bmp";
 }
 
-const gs::Bitmap& TGifLoader::frameBitmap(int i) const {
-    if (i < 0 || i >= frameCount()) throw gs::Error("There is no frame " + std::to_string(i) + ".");
-    return GifPicture.frames[static_cast<size_t>(i)];
-}
+gs::Bitmap TGifLoader::frameBitmap(int i) const { return GifPicture.frame(i); }
 
 void TGifLoader::LoadGifImageClick() {
     // The picker is not shown yet: the pointer waits where its top-left corner will be.
     vcl::setCursorPos(pos());
-    std::optional<gs::GifFrames> gif = gs::loadGif(GifFileName);
+    std::optional<gs::GifFrames> gif = gs::loadGif(GifFileName, Limits);
     if (!gif) throw gs::Error("Can not read the GIF picture " + GifFileName);
     GifPicture = std::move(*gif);
     ScrollBox1->setFrames(&GifPicture);
     Image1MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);
     Label1->setText(QStringLiteral("Select one frame from the following %1 frames").arg(frameCount()));
+    // A picture over the limits shows its first frames, and says so.
+    const std::string note = gp::framesShownNote(GifPicture);
+    Label3->setText(QString::fromStdString(note));
+    Label3->setVisible(!note.empty());
 }
 
 void TGifLoader::Image1MouseMove(vcl::TShiftState, int, int Y) {
@@ -98,19 +103,21 @@ void TGifLoader::Image1MouseMove(vcl::TShiftState, int, int Y) {
                         .arg(SelectedFrame));
 }
 
-void TGifLoader::Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState, int, int Y) {
+void TGifLoader::Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
     const int h = GifPicture.height;
     if (h > 0 && frameCount() > 0) {
         gs::Canvas& canvas = Image2->Canvas();
         canvas.Brush.Style = gs::BrushStyle::bsSolid;
         canvas.Rectangle(0, 0, Image2->width(), Image2->height());
         SelectedFrame = gp::frameAt(Y, h, frameCount());
-        const gs::Bitmap& frame = frameBitmap(SelectedFrame);
+        const gs::Bitmap frame = frameBitmap(SelectedFrame);
         const gp::Origin o = gp::centredIn(Image2->width(), Image2->height(), frame.width(), frame.height());
         gp::drawOver(Image2->Bitmap(), o.x, o.y, frame);
         canvas.Brush.Style = gs::BrushStyle::bsClear;
         canvas.Rectangle(0, 0, Image2->width(), Image2->height());
         Image2->Repaint();
+        // The header tells the new selection at once, not at the pointer's next move.
+        Image1MouseMove(Shift, X, Y);
     }
     if (Button == vcl::TMouseButton::mbRight) PopupMenu2->popup(vcl::cursorPos());
 }
@@ -139,7 +146,9 @@ void TGifLoader::Saveallframesasbitmapfile1Click() {
     const std::string base = gp::frameBaseName(SaveDialog1->FileName);
     for (int i = 0; i < frameCount(); ++i)
         if (!saveFrame(i, gp::frameFileName(base, i))) return;
-    if (frameCount() >= 2) vcl::ShowMessage(gp::framesSavedMessage(base));
+    // Two frames or more are named; frames a limit left out are counted.
+    const std::string saved = gp::framesSavedMessage(base, frameCount(), GifPicture);
+    if (!saved.empty()) vcl::ShowMessage(saved);
 }
 
 bool takeGifFrame(QWidget* owner, const std::string& gifFile, const std::string& bitmapFile) {

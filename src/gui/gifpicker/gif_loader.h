@@ -32,13 +32,15 @@ public:
     // State.
     std::string GifFileName;    // the GIF file to show; set before loading
     int32_t SelectedFrame = 0;  // 0-based
-    gs::GifFrames GifPicture;   // the frames as the reader composed them; empty at first
+    gs::GifFrames GifPicture;   // the frames as the reader keeps them; empty at first
+    gs::GifLimits Limits;       // (ours) what reading the picture may cost
 
     // Controls, named as the form names them.
     QLabel* Label1;             // the frame count, then the frame under the pointer
     FrameStripBox* ScrollBox1;  // the strip of frames (the image Image1 within it)
     QLabel* Label2;             // "Selected frame:"
     vcl::TImage* Image2;        // the selected frame, 385 x 68
+    QLabel* Label3;             // (ours) how many frames are shown and why, when a limit left some out
     vcl::TBitBtn* BitBtn1;      // "OK"
     QPushButton* LoadGifImage;  // hidden; its handler loads the file
     QMenu* PopupMenu2;
@@ -53,9 +55,9 @@ public:
     void Savecurrentframeasbitmapfile1Click();
     void Saveallframesasbitmapfile1Click();
 
-    int frameCount() const { return static_cast<int>(GifPicture.frames.size()); }
-    // Frame i's bitmap as the reader gives it (32 bits, alpha 0 where nothing covers it).
-    const gs::Bitmap& frameBitmap(int i) const;
+    int frameCount() const { return GifPicture.frameCount(); }
+    // Frame i's bitmap as the reader composes it (32 bits, alpha 0 where nothing covers it).
+    gs::Bitmap frameBitmap(int i) const;
 
 private:
     void createControls();
