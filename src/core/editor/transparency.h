@@ -5,11 +5,11 @@
 
 namespace gs {
 
-// What the transparency page's controls say.
+// The transparency page's choices.
 struct TransparencySettings {
-    bool transparent = false;  // CheckBox1 "Transparent"
-    TColor color = clWhite;    // TransColor
-    int similarity = 1;        // TrackBar5, 1 to 255
+    bool transparent = false;  // "Transparent": whether any colour becomes transparent
+    TColor color = clWhite;    // the transparent colour
+    int similarity = 1;        // 1 to 255
 };
 
 // Whether a colour counts as the transparent colour: every component differs by less
