@@ -12,8 +12,8 @@ struct TransparencySettings {
     int similarity = 1;        // 1 to 255
 };
 
-// Whether a colour counts as the transparent colour: every component differs by less
-// than the similarity, so 1 matches the exact colour only.
+// Whether a colour counts as the transparent colour: similar to it (similarColours),
+// so 1 matches the exact colour only.
 bool matchesTransColor(RgbQuad pixel, TColor transColor, int similarity);
 
 // `WorkColor` and `WorkMask` from `picture` (24 or 32 bits): a pixel is transparent when
