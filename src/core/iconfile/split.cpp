@@ -44,12 +44,22 @@ std::vector<SplitImage> imagesAt(std::span<const uint8_t> file, const std::vecto
 
 }  // namespace
 
+std::optional<SourceKind> headerKind(std::span<const uint8_t> head) {
+    if (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z') return SourceKind::Executable;
+    const auto header = parseHeader(head);
+    if (!header || header->reserved != 0 || header->count == 0) return std::nullopt;
+    if (header->type == 1) return SourceKind::IconFile;
+    if (header->type == 2) return SourceKind::CursorFile;
+    return std::nullopt;
+}
+
 bool looksLikeIconFile(ByteSource& file) {
     const auto bytes = file.view(0, kIconFileHeaderSize);
-    const auto header = bytes ? parseHeader(*bytes) : std::nullopt;
-    if (!header || header->reserved != 0 || (header->type != 1 && header->type != 2) || header->count == 0)
-        return false;
-    return kIconFileHeaderSize + kIconDirEntrySize * uint64_t{header->count} <= file.size();
+    const auto kind = bytes ? headerKind(*bytes) : std::nullopt;
+    if (!kind || !splitsAsIconFile(*kind)) return false;
+    // The header named at least one image, so it was read whole.
+    const auto header = parseHeader(*bytes);
+    return header && kIconFileHeaderSize + kIconDirEntrySize * uint64_t{header->count} <= file.size();
 }
 
 bool looksLikeIconFile(std::span<const uint8_t> file) {
@@ -57,8 +67,17 @@ bool looksLikeIconFile(std::span<const uint8_t> file) {
     return looksLikeIconFile(source);
 }
 
-bool splitsAsIconFile(const std::filesystem::path& path, std::span<const uint8_t> file) {
-    return lowerExtension(path) == ".ico" || looksLikeIconFile(file);
+SourceKind sourceKind(const std::filesystem::path& path, ByteSource& file) {
+    if (looksLikeIconFile(file)) {
+        const auto head = file.view(0, kIconFileHeaderSize);
+        if (const auto kind = head ? headerKind(*head) : std::nullopt) return *kind;
+    }
+    return lowerExtension(path) == ".ico" ? SourceKind::IconFile : SourceKind::Executable;
+}
+
+SourceKind sourceKind(const std::filesystem::path& path, std::span<const uint8_t> file) {
+    MemorySource source(file);
+    return sourceKind(path, source);
 }
 
 std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit) {
@@ -121,7 +140,7 @@ std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, Im
     }
     SplitSource source;
     source.bytes = std::move(*bytes);
-    source.iconFile = splitsAsIconFile(path, source.bytes);
+    source.iconFile = splitsAsIconFile(sourceKind(path, source.bytes));
     source.images = source.iconFile ? iconFileImages(source.bytes, limit) : exeImages(source.bytes, limit);
     return source;
 }
@@ -140,7 +159,7 @@ std::unique_ptr<SplitFile> SplitFile::open(const std::filesystem::path& path, Im
     }
     std::unique_ptr<SplitFile> file(new SplitFile(path, std::move(source)));
     ByteSource& bytes = *file->source_;
-    file->iconFile_ = lowerExtension(path) == ".ico" || looksLikeIconFile(bytes);
+    file->iconFile_ = splitsAsIconFile(sourceKind(path, bytes));
     file->images_ = file->iconFile_ ? iconFilePlaces(bytes, limit) : exePlaces(bytes, limit);
     if (!bytes.failure().empty()) throw Error(cannotOpenText(path) + "\n" + bytes.failure());
     return file;
