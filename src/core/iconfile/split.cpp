@@ -28,9 +28,14 @@ void writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> by
     if (!createFileWhole(path, bytes, &reason)) throw Error("Cannot create file " + path.string() + ". " + reason);
 }
 
+// The kind of a source whose bytes cannot be read: the one rule, by its name alone.
+bool splitsAsIconFileByName(const std::filesystem::path& path) {
+    return splitsAsIconFile(sourceKind(path, std::span<const uint8_t>{}));
+}
+
 // The message of a source that cannot be opened, as the branch that reads it words it.
 std::string cannotOpenText(const std::filesystem::path& path) {
-    return lowerExtension(path) == ".ico" ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
+    return splitsAsIconFileByName(path) ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
 }
 
 // The images at `places` as views into bytes held in memory.
@@ -221,7 +226,7 @@ WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path
 int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,
                   StringList& infoLines, const SplitWritten& written) {
     const auto source = SplitFile::open(path);
-    if (!source) return lowerExtension(path) == ".ico" ? -1 : static_cast<int>(names.size());
+    if (!source) return splitsAsIconFileByName(path) ? -1 : static_cast<int>(names.size());
     writeIconImageFiles(*source, workFolder, names, infoLines, written);
     return static_cast<int>(names.size());
 }
