@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layers of the code stay true: no file includes a folder above its own, and
 # folders of the same layer do not include each other. The layers, lowest first, as
-# docs/ARCHITECTURE.md describes them:
+# ARCHITECTURE.md describes them:
 #   0  core            the files directly in src/core: limits, errors, messages, file I/O, the bounded reader
 #   1  core/gdi        bitmaps, drawing, the icon object
 #   2  core/pictures   picture formats        core/editor   the wizard's pixel rules

@@ -30,19 +30,6 @@ struct Fd {
     ~Fd() { if (fd >= 0) ::close(fd); }
 };
 
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void setText(std::string* out, const std::string& text) {
     if (out) *out = text;
 }
@@ -216,6 +203,20 @@ mode_t currentUmask() {
 
 }  // namespace
 
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::string tooLargeInputNote() {
     return "The file is too large: the program reads files of up to " +
            std::to_string(limits::kMaxInputFileBytes >> 30) + " GiB.";
@@ -282,6 +283,17 @@ bool createFileWhole(const std::filesystem::path& path, std::span<const uint8_t>
     if (!file.open(0644)) return fail(errno);
     if (!file.finish(bytes, false)) return fail(errno);
     if (!file.linkTo(path)) return fail(errno);
+    return true;
+}
+
+bool replaceScratchFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error) {
+    const auto fail = [&](const char* what, int err) {
+        setText(error, what + path.string() + ": " + std::strerror(err));
+        return false;
+    };
+    PendingFile file(folderOf(path));
+    if (!file.open(0644)) return fail("Cannot create ", errno);
+    if (!file.finish(bytes, false) || !file.replace(path)) return fail("Cannot write ", errno);
     return true;
 }
 

@@ -37,6 +37,19 @@ bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
 // On failure nothing is left and `reason` receives the system's reason.
 bool createFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* reason = nullptr);
 
+// Replaces the scratch file `path` with `bytes`, whole or not at all, like
+// writeFileAtomic but without syncing: the file lives only as long as the working
+// folder, and a sync would cost tens of milliseconds. On failure nothing new is left
+// and `error` (when given) says "Cannot create PATH: reason" when no file could be made
+// in its folder, "Cannot write PATH: reason" when it could not be written or named.
+bool replaceScratchFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                        std::string* error = nullptr);
+
+// Writes all of `bytes` to the descriptor `fd`, going on after interruptions and
+// partial writes. False with errno set on failure (ENOSPC when nothing more goes in).
+// Plain system calls only, so a child forked from a threaded program may use it.
+bool writeAll(int fd, std::span<const uint8_t> bytes);
+
 // Copies `from` to `to` atomically as above. The copy gets ordinary permissions
 // (read and write for its owner), which is what "clearing the attributes" means here.
 bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,

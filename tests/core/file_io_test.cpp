@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -140,6 +143,55 @@ TEST_F(FileIoTest, TooLargeInputsAreNamedAsSuch) {
     EXPECT_EQ(note, "The file is too large: the program reads files of up to 2 GiB.");
     EXPECT_EQ(gs::readFileBytes(dir_ / "missing", &note), std::nullopt);
     EXPECT_EQ(note, "") << "a plain failure to open has no note";
+}
+
+// Scratch files of the working folder (the undo snapshots) are replaced whole, without
+// a sync, and their failures name the file: "Cannot create" when no file can be made
+// in the folder, "Cannot write" when it cannot take the file's name.
+TEST_F(FileIoTest, ScratchFilesAreReplacedWholeAndSayWhy) {
+    const fs::path scratch = dir_ / "eitemp.bmp_tempxor_0";
+    testsupport::writeFile(scratch, {1, 2, 3});
+    const Bytes next(70000, 5);
+    std::string error;
+    ASSERT_TRUE(gs::replaceScratchFile(scratch, next, &error)) << error;
+    EXPECT_EQ(testsupport::readFile(scratch), next);
+    EXPECT_EQ(names(dir_.path()), std::vector<std::string>{"eitemp.bmp_tempxor_0"});
+
+    const fs::path gone = dir_ / "gone" / "eitemp.bmp_tempxor_1";
+    EXPECT_FALSE(gs::replaceScratchFile(gone, next, &error));
+    EXPECT_EQ(error, "Cannot create " + gone.string() + ": No such file or directory");
+    fs::create_directory(dir_ / "eitemp.bmp_tempand_0");
+    EXPECT_FALSE(gs::replaceScratchFile(dir_ / "eitemp.bmp_tempand_0", next, &error));
+    EXPECT_EQ(error, "Cannot write " + (dir_ / "eitemp.bmp_tempand_0").string() + ": Is a directory");
+    EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"eitemp.bmp_tempand_0", "eitemp.bmp_tempxor_0"}));
+}
+
+// The one write loop: all bytes through a pipe far smaller than them, in pieces; a
+// write the other end no longer reads fails with the system's reason.
+TEST_F(FileIoTest, WriteAllGoesOnAfterPartialWrites) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    Bytes bytes(1 << 20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    Bytes got;
+    std::thread reader([&] {
+        uint8_t piece[4096];
+        for (ssize_t n; (n = ::read(fds[0], piece, sizeof piece)) > 0;) got.insert(got.end(), piece, piece + n);
+    });
+    EXPECT_TRUE(gs::writeAll(fds[1], bytes));
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_EQ(got, bytes);
+
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const auto oldPipe = ::signal(SIGPIPE, SIG_IGN);
+    errno = 0;
+    EXPECT_FALSE(gs::writeAll(fds[1], Bytes{1}));
+    EXPECT_EQ(errno, EPIPE);
+    ::signal(SIGPIPE, oldPipe);
+    ::close(fds[1]);
 }
 
 }  // namespace

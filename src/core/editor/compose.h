@@ -5,13 +5,13 @@
 
 namespace gs {
 
-// What the size page's controls say.
+// The size page's choices.
 struct SizeSettings {
-    int width = 32;       // TrackBar1, 1 to 256
-    int height = 32;      // TrackBar2, 1 to 256
-    bool stretch = true;  // cbStretch
-    bool smooth = true;   // cbSmooth
-    int panX = 0;         // PanX, PanY: offset of an unstretched picture
+    int width = 32;       // of the work images, 1 to 256
+    int height = 32;      // of the work images, 1 to 256
+    bool stretch = true;  // the picture stretched to the whole size, or placed unscaled
+    bool smooth = true;   // a stretch averages pixels, or takes the nearest one
+    int panX = 0;         // panX, panY: offset of an unstretched picture
     int panY = 0;
 };
 

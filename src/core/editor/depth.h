@@ -6,7 +6,7 @@
 
 namespace gs {
 
-// The items of the depth list `ComboBox2` as bit counts.
+// The items of the depth list as bit counts.
 inline constexpr int kDepthItemBits[6] = {1, 4, 8, 16, 24, 32};
 // The item preset from the current icon's pixel format: pf1bit 0, pf4bit 1, pf8bit 2,
 // pf16bit 3, pf24bit 4, any other format (pfDevice before the first icon too) 5.
@@ -33,17 +33,17 @@ void CopyBitmap(Bitmap& D, const Bitmap& S);
 
 // What the page's controls say.
 struct DepthSettings {
-    int bits = 32;                                // ComboBox2 as a bit count
-    int opacity = 255;                            // TBAlpha: -1 to 255
-    PaletteKind palette = PaletteKind::Optimized; // palSelect
+    int bits = 32;                                // 1, 4, 8, 16, 24 or 32
+    int opacity = 255;                            // "Opacity": -1 to 255
+    PaletteKind palette = PaletteKind::Optimized; // for 1, 4 and 8 bits
 };
 
-// The preview (`ComboBox2Change`): C and M become the converted copies of `WorkColor`
+// The preview of a chosen depth: C and M become the converted copies of `WorkColor`
 // and `WorkMask` to draw; the work images are not changed. At 1, 4 and 8 bits the
 // palette is drawn into `paletteView`. At 32 bits C is only made 32-bit.
 void depthPreview(const Bitmap& WorkColor, const Bitmap& WorkMask, const DepthSettings& s, TColor CanvasColor,
                   Bitmap& paletteView, Bitmap& C, Bitmap& M);
-// "Finish" (`BitBtn3Click`): the same conversion on the work images themselves; at 32
+// "Finish": the same conversion on the work images themselves; at 32
 // bits a 24-bit `WorkColor` takes its alpha from `WorkMask`.
 void finishDepth(Bitmap& WorkColor, Bitmap& WorkMask, const DepthSettings& s, TColor CanvasColor,
                  Bitmap& paletteView);

@@ -8,9 +8,9 @@
 
 namespace gs {
 
-// The items of `palSelect`, in order. "Custome" is the system's own spelling.
+// The palette list's items, in order. "Custome" is the system's own spelling.
 enum class PaletteKind { Optimized = 0, Custome = 1, Default = 2, WebSafe216 = 3, Gray = 4, Windows16 = 5 };
-// The kind of a `palSelect` item index; no item chosen (-1) counts as "Optimized".
+// The kind of a palette list item index; no item chosen (-1) counts as "Optimized".
 PaletteKind paletteKindOfItem(int itemIndex);
 // Entries a depth uses: 2, 16 or 256 for 1, 4 or 8 bits, 0 for any other depth.
 int paletteSize(int bits);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/editor/mask.h"
+#include "core/editor/similarity.h"
 
 namespace gs {
 
@@ -101,9 +102,7 @@ bool FillMatch(const FillSeed& seed, const FillRule& rule, RgbQuad p, uint8_t m)
     if (FillDone(rule, p, m)) return false;
     const RgbQuad& s = seed.colour;
     if (rule.exact) return p == s;
-    const int A = rule.similarity;
-    return std::abs(int(p.b) - int(s.b)) < A && std::abs(int(p.g) - int(s.g)) < A &&
-           std::abs(int(p.r) - int(s.r)) < A;
+    return similarColours(p, s, rule.similarity);
 }
 
 int ScanlineFill(EditImages img, int x0, int y0, const FillRule& rule, FillScratch& scratch) {

@@ -66,8 +66,8 @@ bool FillDone(const FillRule& rule, RgbQuad pixel, uint8_t maskByte);
 // The pixel test of a fill from the seed `seed` (its colour, alpha and mask byte): a
 // transparent pixel matches a transparent seed whatever its colour; opaque and
 // transparent never mix; a pixel filled already (FillDone) does not match; then the
-// colour must equal the seed's (exact, alpha included) or differ by less than the
-// similarity in each of blue, green and red (alpha not compared).
+// colour must equal the seed's (exact, alpha included) or be similar to it
+// (similarColours: less than the similarity apart in each of blue, green and red).
 struct FillSeed {
     RgbQuad colour;  // b, g, r and alpha (0 in a 24-bit image) of the seed
     uint8_t mask = 0;

@@ -6,7 +6,7 @@
 
 namespace gs {
 
-// The entries of the size list `ComboBox1`, in order.
+// The entries of the size list, in order.
 inline constexpr std::string_view kSizeListEntries[] = {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"};
 // The side of each entry.
 inline constexpr int kSizeListSides[] = {16, 32, 48, 64, 128, 256};
@@ -19,8 +19,8 @@ constexpr bool sizeKeyAccepted(char32_t code) { return code <= 60; }
 // The index of the list entry `text` names exactly, or -1.
 int sizeListIndex(std::string_view text);
 
-// Pan offsets after a drag by (dx, dy) on the preview: PanX is held between minus the
-// picture's width and the preview's width, PanY likewise with the heights.
+// Pan offsets after a drag by (dx, dy) on the preview: the x offset is held between minus
+// the picture's width and the preview's width, the y offset likewise with the heights.
 struct PanOffsets {
     int x = 0;
     int y = 0;

@@ -1,15 +1,13 @@
 // The transparency page's image work.
 #include "core/editor/transparency.h"
 
-#include <cstdlib>
-
 #include "core/editor/mask.h"
+#include "core/editor/similarity.h"
 
 namespace gs {
 
 bool matchesTransColor(RgbQuad p, TColor t, int s) {
-    return std::abs(int(p.b) - int(GetBValue(t))) < s && std::abs(int(p.g) - int(GetGValue(t))) < s &&
-           std::abs(int(p.r) - int(GetRValue(t))) < s;
+    return similarColours(p, toQuad(t), s);
 }
 
 void buildTransparencyImages(const Bitmap& picture, const Bitmap& TransRegion, const TransparencySettings& s,

@@ -5,15 +5,15 @@
 
 namespace gs {
 
-// What the transparency page's controls say.
+// The transparency page's choices.
 struct TransparencySettings {
-    bool transparent = false;  // CheckBox1 "Transparent"
-    TColor color = clWhite;    // TransColor
-    int similarity = 1;        // TrackBar5, 1 to 255
+    bool transparent = false;  // "Transparent": whether any colour becomes transparent
+    TColor color = clWhite;    // the transparent colour
+    int similarity = 1;        // 1 to 255
 };
 
-// Whether a colour counts as the transparent colour: every component differs by less
-// than the similarity, so 1 matches the exact colour only.
+// Whether a colour counts as the transparent colour: similar to it (similarColours),
+// so 1 matches the exact colour only.
 bool matchesTransColor(RgbQuad pixel, TColor transColor, int similarity);
 
 // `WorkColor` and `WorkMask` from `picture` (24 or 32 bits): a pixel is transparent when

@@ -1,17 +1,12 @@
 // Undo and redo through snapshot files.
 #include "core/editor/undo_snapshots.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
-#include <vector>
 
 #include "core/editor/mask.h"
 #include "core/error.h"
+#include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 
 namespace gs {
@@ -30,32 +25,12 @@ void removeSnapshot(const std::string& prefix, int k) {
     fs::remove(snapshotPath(prefix, true, k), ec);
 }
 
-// Writes a snapshot file under a temporary name in its folder and renames it, so a
-// reader sees the whole file or none. Snapshots live only as long as the working
-// folder, so they are not forced to the disk (that would cost a press on the view
-// tens of milliseconds).
+// Writes a snapshot file whole or not at all, so Undo never loads half a snapshot.
+// Snapshots live only as long as the working folder, so they are not forced to the
+// disk (that would cost a press on the view tens of milliseconds).
 void writeSnapshot(const Bitmap& bmp, const std::string& path) {
-    const std::vector<uint8_t> bytes = encodeBitmapFile(bmp);
-    std::string tmpl = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) throw Error("Cannot create " + path + ": " + std::strerror(errno));
-    size_t done = 0;
-    int failure = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && std::rename(tmpl.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(tmpl.c_str());
-        throw Error("Cannot write " + path + ": " + std::strerror(failure));
-    }
+    std::string error;
+    if (!replaceScratchFile(path, encodeBitmapFile(bmp), &error)) throw Error(error);
 }
 
 bool exists(const std::string& path) {

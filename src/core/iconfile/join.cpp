@@ -144,7 +144,7 @@ bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem
         tellUser("Can not open " + target.string() + "!" + (note.empty() ? "" : "\n" + note));
         return false;
     }
-    if (!splitsAsIconFile(target, *bytes)) {
+    if (!splitsAsIconFile(sourceKind(target, *bytes))) {
         tellUser(target.string() + " is not an icon file; it is left as it was.");
         return false;
     }

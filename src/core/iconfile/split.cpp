@@ -28,9 +28,14 @@ void writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> by
     if (!createFileWhole(path, bytes, &reason)) throw Error("Cannot create file " + path.string() + ". " + reason);
 }
 
+// The kind of a source whose bytes cannot be read: the one rule, by its name alone.
+bool splitsAsIconFileByName(const std::filesystem::path& path) {
+    return splitsAsIconFile(sourceKind(path, std::span<const uint8_t>{}));
+}
+
 // The message of a source that cannot be opened, as the branch that reads it words it.
 std::string cannotOpenText(const std::filesystem::path& path) {
-    return lowerExtension(path) == ".ico" ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
+    return splitsAsIconFileByName(path) ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
 }
 
 // The images at `places` as views into bytes held in memory.
@@ -44,12 +49,22 @@ std::vector<SplitImage> imagesAt(std::span<const uint8_t> file, const std::vecto
 
 }  // namespace
 
+std::optional<SourceKind> headerKind(std::span<const uint8_t> head) {
+    if (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z') return SourceKind::Executable;
+    const auto header = parseHeader(head);
+    if (!header || header->reserved != 0 || header->count == 0) return std::nullopt;
+    if (header->type == 1) return SourceKind::IconFile;
+    if (header->type == 2) return SourceKind::CursorFile;
+    return std::nullopt;
+}
+
 bool looksLikeIconFile(ByteSource& file) {
     const auto bytes = file.view(0, kIconFileHeaderSize);
-    const auto header = bytes ? parseHeader(*bytes) : std::nullopt;
-    if (!header || header->reserved != 0 || (header->type != 1 && header->type != 2) || header->count == 0)
-        return false;
-    return kIconFileHeaderSize + kIconDirEntrySize * uint64_t{header->count} <= file.size();
+    const auto kind = bytes ? headerKind(*bytes) : std::nullopt;
+    if (!kind || !splitsAsIconFile(*kind)) return false;
+    // The header named at least one image, so it was read whole.
+    const auto header = parseHeader(*bytes);
+    return header && kIconFileHeaderSize + kIconDirEntrySize * uint64_t{header->count} <= file.size();
 }
 
 bool looksLikeIconFile(std::span<const uint8_t> file) {
@@ -57,8 +72,17 @@ bool looksLikeIconFile(std::span<const uint8_t> file) {
     return looksLikeIconFile(source);
 }
 
-bool splitsAsIconFile(const std::filesystem::path& path, std::span<const uint8_t> file) {
-    return lowerExtension(path) == ".ico" || looksLikeIconFile(file);
+SourceKind sourceKind(const std::filesystem::path& path, ByteSource& file) {
+    if (looksLikeIconFile(file)) {
+        const auto head = file.view(0, kIconFileHeaderSize);
+        if (const auto kind = head ? headerKind(*head) : std::nullopt) return *kind;
+    }
+    return lowerExtension(path) == ".ico" ? SourceKind::IconFile : SourceKind::Executable;
+}
+
+SourceKind sourceKind(const std::filesystem::path& path, std::span<const uint8_t> file) {
+    MemorySource source(file);
+    return sourceKind(path, source);
 }
 
 std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit) {
@@ -121,7 +145,7 @@ std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, Im
     }
     SplitSource source;
     source.bytes = std::move(*bytes);
-    source.iconFile = splitsAsIconFile(path, source.bytes);
+    source.iconFile = splitsAsIconFile(sourceKind(path, source.bytes));
     source.images = source.iconFile ? iconFileImages(source.bytes, limit) : exeImages(source.bytes, limit);
     return source;
 }
@@ -140,7 +164,7 @@ std::unique_ptr<SplitFile> SplitFile::open(const std::filesystem::path& path, Im
     }
     std::unique_ptr<SplitFile> file(new SplitFile(path, std::move(source)));
     ByteSource& bytes = *file->source_;
-    file->iconFile_ = lowerExtension(path) == ".ico" || looksLikeIconFile(bytes);
+    file->iconFile_ = splitsAsIconFile(sourceKind(path, bytes));
     file->images_ = file->iconFile_ ? iconFilePlaces(bytes, limit) : exePlaces(bytes, limit);
     if (!bytes.failure().empty()) throw Error(cannotOpenText(path) + "\n" + bytes.failure());
     return file;
@@ -202,7 +226,7 @@ WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path
 int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,
                   StringList& infoLines, const SplitWritten& written) {
     const auto source = SplitFile::open(path);
-    if (!source) return lowerExtension(path) == ".ico" ? -1 : static_cast<int>(names.size());
+    if (!source) return splitsAsIconFileByName(path) ? -1 : static_cast<int>(names.size());
     writeIconImageFiles(*source, workFolder, names, infoLines, written);
     return static_cast<int>(names.size());
 }

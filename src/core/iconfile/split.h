@@ -20,14 +20,27 @@ class FileSource;
 
 using StringList = std::vector<std::string>;
 
-// True when the bytes begin like an icon or cursor file: reserved 0, type 1 or 2, at
-// least one image, and the directory fits inside the data.
+// What a source of icons is. Icon and cursor files are split alike, through their
+// directory; an executable through its resources.
+enum class SourceKind { IconFile, CursorFile, Executable };
+
+// The kind the first bytes of a file name, from them alone: an icon file header
+// (reserved 0, type 1 for an icon file or 2 for a cursor file, at least one image) or
+// an executable's "MZ"; std::nullopt for anything else.
+std::optional<SourceKind> headerKind(std::span<const uint8_t> head);
+
+// True when the bytes begin like an icon or cursor file (headerKind) and the
+// directory fits inside the data.
 bool looksLikeIconFile(std::span<const uint8_t> file);
 bool looksLikeIconFile(ByteSource& file);
 
-// True when the icon file branch splits `path`: its extension is ".ico" in any case,
-// or its first bytes are an icon or cursor file header.
-bool splitsAsIconFile(const std::filesystem::path& path, std::span<const uint8_t> file);
+// What the source at `path` is split as, decided here alone: the kind of its icon or
+// cursor file header when it looks like one (looksLikeIconFile); else an icon file
+// when its extension is ".ico" in any case; else an executable.
+SourceKind sourceKind(const std::filesystem::path& path, ByteSource& file);
+SourceKind sourceKind(const std::filesystem::path& path, std::span<const uint8_t> file);
+// Whether the icon file branch splits a source of that kind.
+constexpr bool splitsAsIconFile(SourceKind kind) { return kind != SourceKind::Executable; }
 
 // One icon image of a source, ready to become an icon image file.
 struct SplitImage {

@@ -54,14 +54,8 @@ void unpremultiply(Bitmap& b) {
 
 }  // namespace
 
-bool mayHoldIcons(std::span<const uint8_t> head) {
-    if (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z') return true;
-    const auto header = parseHeader(head);
-    return header && header->reserved == 0 && (header->type == 1 || header->type == 2) && header->count > 0;
-}
-
 std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path) {
-    if (!mayHoldIcons(fileHead(path, kIconFileHeaderSize))) return std::nullopt;
+    if (!headerKind(fileHead(path, kIconFileHeaderSize))) return std::nullopt;
     // Only the directories and the first bytes of each image are read to choose; then
     // only the chosen image's data.
     const auto source = SplitFile::open(path, ImageLimit::All);

@@ -12,17 +12,13 @@ namespace gs {
 // The largest side a thumbnail is made at.
 inline constexpr int kMaxThumbnailSide = 4096;
 
-// Whether the first bytes of a file can begin a source of icons: an icon or cursor
-// file header (reserved 0, type 1 or 2, at least one image) or an executable's "MZ".
-bool mayHoldIcons(std::span<const uint8_t> head);
-
 // The largest image of the file at `path` (most pixels, then the greater depth, then
 // the first) as a 32-bit picture with straight alpha: transparent where its mask is
 // set, its own alpha where it has some, opaque elsewhere. An image that does not
 // decode gives way to the next. std::nullopt when the file holds no usable image; a
-// file that does not begin like an icon source is not read beyond its first bytes. Only
-// the directories, the first bytes of each image and the chosen image are read; gs::Error
-// when the file shrinks meanwhile.
+// file whose first bytes name no kind of source (headerKind) is not read beyond them.
+// Only the directories, the first bytes of each image and the chosen image are read;
+// gs::Error when the file shrinks meanwhile.
 std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path);
 
 // `picture` (32-bit, straight alpha) scaled so that its larger side is `side`, the

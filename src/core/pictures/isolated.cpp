@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/file_io.h"
+
 // AddressSanitizer and its kin reserve terabytes of address space at start and map
 // more as they go: a limit on the address space would stop sound work too.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -23,17 +25,6 @@
 namespace gs {
 
 namespace {
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 #ifndef GS_SANITIZER_RESERVES_ADDRESS_SPACE
 // Bytes of address space the process has mapped now, from /proc/self/statm; 0 when
