@@ -54,6 +54,13 @@ struct FakeScreen {
         vcl::testing::setScreenHooks(oldHooks);
         capture::testing::setGrabHook(oldGrab);
     }
+    // The cross dragged to (150, 60) and let go there: one capture of the frame's area.
+    void captureWith(TForm2& f) {
+        pointer = {150, 60};
+        f.SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
+        f.Timer2Timer();
+        f.SpeedButton4MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);
+    }
 };
 
 class CaptureTest : public CommandsTest {
@@ -417,10 +424,7 @@ TEST_F(CaptureTest, CaptureIconHandsThePictureToLoadImage) {
             EXPECT_EQ(f->TrackBar1->value(), 48);
             EXPECT_EQ(f->Image1->Bitmap().pixel(0, 0), gs::clRed);
             EXPECT_EQ(window->x(), -1000) << "the main window is away while the capture window is open";
-            screen.pointer = {150, 60};
-            f->SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
-            f->Timer2Timer();
-            f->SpeedButton4MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);
+            screen.captureWith(*f);
             f->BitBtn4Click();
             return;
         }
@@ -491,10 +495,7 @@ TEST_F(CaptureTest, OnlyRealTransparencySkipsTheTransparencyPage) {
                     QGuiApplication::clipboard()->setMimeData(mime);
                     f->suiButton5Click();
                 } else {
-                    screen.pointer = {150, 60};
-                    f->SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
-                    f->Timer2Timer();
-                    f->SpeedButton4MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);
+                    screen.captureWith(*f);
                 }
                 f->BitBtn4Click();
                 return;
