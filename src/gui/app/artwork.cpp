@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "gui/vcl/image_convert.h"
+#include <array>
+#include <cmath>
+#include <vector>
 
 namespace app {
 
@@ -214,23 +216,46 @@ QImage buttonGlyph(Glyph which) {
 }
 
 gs::Bitmap makeBackdrop() {
-    // A soft diagonal wash from pale green to pale blue, with two gentle light spots.
-    QImage img(400, 400, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient wash(0, 0, 400, 400);
-    wash.setColorAt(0.0, QColor(184, 230, 192));
-    wash.setColorAt(0.5, QColor(164, 212, 222));
-    wash.setColorAt(1.0, QColor(148, 180, 234));
-    p.fillRect(img.rect(), wash);
-    for (const auto& [centre, radius] : {std::pair{QPointF(90, 80), 170.0}, std::pair{QPointF(300, 290), 150.0}}) {
-        QRadialGradient glow(centre, radius);
-        glow.setColorAt(0, QColor(255, 255, 255, 70));
-        glow.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillRect(img.rect(), glow);
+    // A soft diagonal wash from pale green through pale blue-green to pale blue, with
+    // two gentle light spots (white, 70/255 at their centres, fading to nothing at
+    // their rims). Worked out straight into the bitmap: it is on the first screen, and
+    // a painter's gradients take several times as long.
+    constexpr int kSide = 400;
+    constexpr float kWash[3][3] = {{184, 230, 192}, {164, 212, 222}, {148, 180, 234}};  // red, green, blue
+    struct Spot {
+        float x, y, radius;
+    };
+    constexpr Spot kSpots[2] = {{90, 80, 170}, {300, 290, 150}};
+    constexpr float kSpotAlpha = 70.0f / 255.0f;
+
+    // The wash depends on x + y alone: one colour per diagonal.
+    std::vector<std::array<float, 3>> wash(2 * kSide - 1);
+    for (size_t i = 0; i < wash.size(); ++i) {
+        const float t = (static_cast<float>(i) + 1.0f) / (2.0f * kSide);  // pixel centres
+        const int from = t < 0.5f ? 0 : 1;
+        const float f = t < 0.5f ? t * 2.0f : t * 2.0f - 1.0f;
+        for (int k = 0; k < 3; ++k) wash[i][k] = kWash[from][k] + (kWash[from + 1][k] - kWash[from][k]) * f;
     }
-    p.end();
-    return vcl::fromQImage(img, gs::PixelFormat::pf24bit);
+
+    gs::Bitmap out(kSide, kSide, gs::PixelFormat::pf24bit);
+    for (int y = 0; y < kSide; ++y) {
+        uint8_t* row = out.scanLine(y);
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = 0; x < kSide; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            std::array<float, 3> c = wash[static_cast<size_t>(x + y)];
+            for (const Spot& s : kSpots) {
+                const float d2 = (px - s.x) * (px - s.x) + (py - s.y) * (py - s.y);
+                if (d2 >= s.radius * s.radius) continue;
+                const float alpha = kSpotAlpha * (1.0f - std::sqrt(d2) / s.radius);
+                for (float& v : c) v += (255.0f - v) * alpha;
+            }
+            row[3 * x] = static_cast<uint8_t>(c[2] + 0.5f);
+            row[3 * x + 1] = static_cast<uint8_t>(c[1] + 0.5f);
+            row[3 * x + 2] = static_cast<uint8_t>(c[0] + 0.5f);
+        }
+    }
+    return out;
 }
 
 }  // namespace app
