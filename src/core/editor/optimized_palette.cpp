@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "core/codec_libraries.h"
 #include "core/editor/mask.h"
 
 namespace gs {
@@ -28,6 +27,7 @@ struct ErrorManager {
 void onMessage(j_common_ptr) {}
 
 struct Job {
+    const JpegLibrary* lib = nullptr;
     const Bitmap* image = nullptr;
     std::vector<uint8_t> row;     // one RGB row to write, then one index row read
     std::vector<uint8_t> buffer;  // the JPEG data, sized so the library need not grow it
@@ -41,7 +41,7 @@ struct Job {
 };
 
 void useErrorManager(Job& job) {
-    jpeg_std_error(&job.err.pub);
+    job.lib->std_error(&job.err.pub);
     job.err.pub.error_exit = onError;
     job.err.pub.output_message = onMessage;
 }
@@ -50,21 +50,21 @@ bool encode(Job& job) {
     useErrorManager(job);
     job.cinfo.err = &job.err.pub;
     if (setjmp(job.err.jump)) {
-        jpeg_destroy_compress(&job.cinfo);
+        job.lib->destroy_compress(&job.cinfo);
         return false;
     }
-    jpeg_create_compress(&job.cinfo);
+    job.lib->CreateCompress(&job.cinfo, JPEG_LIB_VERSION, sizeof job.cinfo);
     job.jpeg = job.buffer.data();
     job.jpegSize = job.buffer.size();
-    jpeg_mem_dest(&job.cinfo, &job.jpeg, &job.jpegSize);
+    job.lib->mem_dest(&job.cinfo, &job.jpeg, &job.jpegSize);
     const Bitmap& img = *job.image;
     job.cinfo.image_width = static_cast<JDIMENSION>(img.width());
     job.cinfo.image_height = static_cast<JDIMENSION>(img.height());
     job.cinfo.input_components = 3;
     job.cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&job.cinfo);
-    jpeg_set_quality(&job.cinfo, 100, TRUE);
-    jpeg_start_compress(&job.cinfo, TRUE);
+    job.lib->set_defaults(&job.cinfo);
+    job.lib->set_quality(&job.cinfo, 100, TRUE);
+    job.lib->start_compress(&job.cinfo, TRUE);
     const int step = img.bitsPerPixel() / 8;
     while (job.cinfo.next_scanline < job.cinfo.image_height) {
         const uint8_t* in = img.scanLine(static_cast<int>(job.cinfo.next_scanline));
@@ -74,10 +74,10 @@ bool encode(Job& job) {
             job.row[3 * x + 2] = in[step * x];
         }
         JSAMPROW rows[1] = {job.row.data()};
-        jpeg_write_scanlines(&job.cinfo, rows, 1);
+        job.lib->write_scanlines(&job.cinfo, rows, 1);
     }
-    jpeg_finish_compress(&job.cinfo);
-    jpeg_destroy_compress(&job.cinfo);
+    job.lib->finish_compress(&job.cinfo);
+    job.lib->destroy_compress(&job.cinfo);
     return true;
 }
 
@@ -85,25 +85,25 @@ bool decodeQuantized(Job& job) {
     useErrorManager(job);
     job.dinfo.err = &job.err.pub;
     if (setjmp(job.err.jump)) {
-        jpeg_destroy_decompress(&job.dinfo);
+        job.lib->destroy_decompress(&job.dinfo);
         return false;
     }
-    jpeg_create_decompress(&job.dinfo);
-    jpeg_mem_src(&job.dinfo, job.jpeg, job.jpegSize);
-    jpeg_read_header(&job.dinfo, TRUE);
+    job.lib->CreateDecompress(&job.dinfo, JPEG_LIB_VERSION, sizeof job.dinfo);
+    job.lib->mem_src(&job.dinfo, job.jpeg, job.jpegSize);
+    job.lib->read_header(&job.dinfo, TRUE);
     job.dinfo.out_color_space = JCS_RGB;
     job.dinfo.quantize_colors = TRUE;
     job.dinfo.two_pass_quantize = TRUE;
     job.dinfo.dither_mode = JDITHER_FS;
     job.dinfo.desired_number_of_colors = kOptimizedColors;
-    jpeg_start_decompress(&job.dinfo);
+    job.lib->start_decompress(&job.dinfo);
     if (job.dinfo.output_width > job.row.size()) {
-        jpeg_destroy_decompress(&job.dinfo);
+        job.lib->destroy_decompress(&job.dinfo);
         return false;
     }
     while (job.dinfo.output_scanline < job.dinfo.output_height) {
         JSAMPROW rows[1] = {job.row.data()};
-        const JDIMENSION got = jpeg_read_scanlines(&job.dinfo, rows, 1);
+        const JDIMENSION got = job.lib->read_scanlines(&job.dinfo, rows, 1);
         for (JDIMENSION x = 0; got == 1 && x < job.dinfo.output_width; ++x) ++job.counts[job.row[x]];
     }
     const int n = job.dinfo.actual_number_of_colors;
@@ -113,8 +113,8 @@ bool decodeQuantized(Job& job) {
         else
             job.colors[i] = {job.dinfo.colormap[0][i], job.dinfo.colormap[0][i], job.dinfo.colormap[0][i], 0};
     }
-    jpeg_finish_decompress(&job.dinfo);
-    jpeg_destroy_decompress(&job.dinfo);
+    job.lib->finish_decompress(&job.dinfo);
+    job.lib->destroy_decompress(&job.dinfo);
     return true;
 }
 
@@ -133,6 +133,7 @@ std::optional<std::array<RgbQuad, 256>> optimizedPalette(const Bitmap& image) {
     if (image.empty()) return std::array<RgbQuad, 256>{};
     const Bitmap direct = toDirectColor(image);
     auto job = std::make_unique<Job>();
+    job->lib = &jpegLibrary();
     job->image = &direct;
     job->row.resize(static_cast<size_t>(direct.width()) * 3);
     // Room for any picture at quality 100: 16 x 16 blocks of up to 6 bytes a pixel.

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include <gif_lib.h>
-
 #include "core/byte_reader.h"
+#include "core/codec_libraries.h"
 #include "core/file_io.h"
 #include "core/limits.h"
 
@@ -32,7 +31,7 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int n) {
 struct GifCloser {
     void operator()(GifFileType* gif) const {
         int error = 0;
-        DGifCloseFile(gif, &error);
+        gifLibrary().DGifCloseFile(gif, &error);
     }
 };
 using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
@@ -53,13 +52,13 @@ bool readRaster(GifFileType* gif, int w, int h, int rows, bool interlaced, std::
     auto row = [&](int y) { return all.subspan(static_cast<size_t>(y) * static_cast<size_t>(w), w).data(); };
     if (!interlaced) {
         for (int y = 0; y < rows; ++y)
-            if (DGifGetLine(gif, row(y), w) != GIF_OK) return false;
+            if (gifLibrary().DGifGetLine(gif, row(y), w) != GIF_OK) return false;
         return true;
     }
     static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass)
         for (int y = kStart[pass]; y < h; y += kStep[pass])
-            if (DGifGetLine(gif, row(y), w) != GIF_OK) return false;
+            if (gifLibrary().DGifGetLine(gif, row(y), w) != GIF_OK) return false;
     return true;
 }
 
@@ -68,12 +67,12 @@ bool skipImageData(GifFileType* gif, bool started) {
     GifByteType* block = nullptr;
     if (!started) {
         int codeSize = 0;
-        if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
-    } else if (DGifGetCodeNext(gif, &block) != GIF_OK) {
+        if (gifLibrary().DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+    } else if (gifLibrary().DGifGetCodeNext(gif, &block) != GIF_OK) {
         return false;
     }
     while (block)
-        if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+        if (gifLibrary().DGifGetCodeNext(gif, &block) != GIF_OK) return false;
     return true;
 }
 
@@ -86,16 +85,16 @@ struct Control {
 bool readExtension(GifFileType* gif, Control& next) {
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+    if (gifLibrary().DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
     if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
         GraphicsControlBlock gcb{};
-        if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
+        if (gifLibrary().DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
             next.disposal = gcb.DisposalMode;
             next.transparent = gcb.TransparentColor;
         }
     }
     while (block) {
-        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+        if (gifLibrary().DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
     }
     return true;
 }
@@ -155,7 +154,7 @@ int countGifImages(std::span<const uint8_t> bytes) {
 std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits) {
     MemSource src{bytes, 0};
     int error = 0;
-    GifPtr gif(DGifOpen(&src, readFromMemory, &error));
+    GifPtr gif(gifLibrary().DGifOpen(&src, readFromMemory, &error));
     if (!gif) return std::nullopt;
     if (!withinLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) return std::nullopt;
     GifFrames out(gif->SWidth, gif->SHeight);
@@ -167,7 +166,7 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
     out.end = GifEnd::damaged;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) != GIF_OK) break;
+        if (gifLibrary().DGifGetRecordType(gif.get(), &type) != GIF_OK) break;
         if (type == TERMINATE_RECORD_TYPE) {
             out.end = GifEnd::complete;
             break;
@@ -181,7 +180,7 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
             out.end = GifEnd::tooManyFrames;
             break;
         }
-        if (DGifGetImageDesc(gif.get()) != GIF_OK) break;
+        if (gifLibrary().DGifGetImageDesc(gif.get()) != GIF_OK) break;
         const GifImageDesc& d = gif->Image;
         if (!withinLimits(static_cast<uint64_t>(d.Width), static_cast<uint64_t>(d.Height))) {
             out.end = GifEnd::tooManyPixels;

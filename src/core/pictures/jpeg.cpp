@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
+#include "core/codec_libraries.h"
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
@@ -77,30 +77,31 @@ void cmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inve
 // The decoder proper. Every C++ object it owns lives behind pointers made before
 // setjmp, so a jump back from libjpeg leaves nothing half-built and skips no
 // destructor.
-bool decodeInto(std::span<const uint8_t> bytes, Bitmap& out, std::vector<uint8_t>& cmykRow) {
+bool decodeInto(const JpegLibrary& jpeg, std::span<const uint8_t> bytes, Bitmap& out,
+                std::vector<uint8_t>& cmykRow) {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
-    cinfo.err = jpeg_std_error(&err.pub);
+    cinfo.err = jpeg.std_error(&err.pub);
     err.pub.error_exit = onError;
     err.pub.emit_message = onMessage;
     err.pub.output_message = silentOutput;
     progress.progress_monitor = onProgress;
 
     if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
+        jpeg.destroy_decompress(&cinfo);
         return false;
     }
-    jpeg_create_decompress(&cinfo);
+    jpeg.CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
     cinfo.progress = &progress;
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) onError(reinterpret_cast<j_common_ptr>(&cinfo));
+    jpeg.mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg.read_header(&cinfo, TRUE) != JPEG_HEADER_OK) onError(reinterpret_cast<j_common_ptr>(&cinfo));
     if (!withinLimits(cinfo.image_width, cinfo.image_height)) onError(reinterpret_cast<j_common_ptr>(&cinfo));
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-    jpeg_start_decompress(&cinfo);
+    jpeg.start_decompress(&cinfo);
     if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height ||
         cinfo.output_components != (cmyk ? 4 : 3))
         onError(reinterpret_cast<j_common_ptr>(&cinfo));
@@ -111,11 +112,11 @@ bool decodeInto(std::span<const uint8_t> bytes, Bitmap& out, std::vector<uint8_t
     while (cinfo.output_scanline < cinfo.output_height) {
         uint8_t* dst = out.scanLine(static_cast<int>(cinfo.output_scanline));
         JSAMPROW row = cmyk ? cmykRow.data() : dst;
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) onError(reinterpret_cast<j_common_ptr>(&cinfo));
+        if (jpeg.read_scanlines(&cinfo, &row, 1) != 1) onError(reinterpret_cast<j_common_ptr>(&cinfo));
         if (cmyk) cmykRowToBgr(cmykRow.data(), dst, cinfo.output_width, inverted);
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    jpeg.finish_decompress(&cinfo);
+    jpeg.destroy_decompress(&cinfo);
     return true;
 }
 
@@ -123,9 +124,10 @@ bool decodeInto(std::span<const uint8_t> bytes, Bitmap& out, std::vector<uint8_t
 
 std::optional<Bitmap> decodeJpeg(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return std::nullopt;
+    const JpegLibrary& jpeg = jpegLibrary();
     auto out = std::make_unique<Bitmap>();
     auto cmykRow = std::make_unique<std::vector<uint8_t>>();
-    if (!decodeInto(bytes, *out, *cmykRow)) return std::nullopt;
+    if (!decodeInto(jpeg, bytes, *out, *cmykRow)) return std::nullopt;
     return std::move(*out);
 }
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Start-up against a bare Qt window: from launch to the first frame of the main window
+# (its first drawing on the display), the program against a Qt window of the same size
+# and title that holds nothing (bench/startup/bare_window.cpp, built as bare_qt_window).
+# Aim: at most 1.1 x, the median of RUNS rounds (default 7).
+#
+# Each round starts both, one after the other, taking turns at going first, so a busy
+# machine slows them alike; one round before them warms the page cache and is not
+# counted. bench/startup/first_frame.c starts each program, watches its window through
+# the X DAMAGE extension, and ends it after its first frame; it also reads the
+# processor time the program had used by then, which a busy machine disturbs far less
+# than the wall time. The program runs with an empty working folder (TMPDIR) and
+# opens no file.
+#
+# On its own Xvfb unless DISPLAY is set and USE_DISPLAY=1.
+# Usage: bench/compare_startup.sh [BUILD_DIR]   (default build/; needs the targets
+#        glyphsmith and bare_qt_window, a C compiler, libx11-dev, libxdamage-dev)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+runs=${RUNS:-7}
+program=$build/glyphsmith
+bare=$build/bench/bare_qt_window
+
+for p in "$program" "$bare"; do
+    [ -x "$p" ] || { echo "compare_startup.sh: $p is not built" >&2; exit 2; }
+done
+
+tmp=$(mktemp -d)
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+cc -O2 -o "$tmp/first_frame" "$root/bench/startup/first_frame.c" -lX11 -lXdamage
+
+if [ "${USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+    echo "display: $DISPLAY"
+else
+    command -v Xvfb >/dev/null || { echo "compare_startup.sh: Xvfb is not installed" >&2; exit 77; }
+    exec 3>"$tmp/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+    [ -s "$tmp/display" ] || { echo "compare_startup.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 2; }
+    export DISPLAY=:$(head -n1 "$tmp/display")
+    echo "display: $DISPLAY (Xvfb)"
+fi
+mkdir -m 700 "$tmp/runtime" "$tmp/work"
+export XDG_RUNTIME_DIR=$tmp/runtime TMPDIR=$tmp/work
+
+# run NAME PROGRAM: one start; appends "FRAME CPU" to $tmp/NAME.
+run() {
+    local out
+    out=$("$tmp/first_frame" "$2" 2>>"$tmp/stderr") || { echo "compare_startup.sh: $2 failed" >&2; cat "$tmp/stderr" >&2; exit 1; }
+    read -r _ frame cpu <<<"$out"
+    [ "$1" = warm ] || echo "$frame $cpu" >>"$tmp/$1"
+}
+
+run warm "$bare"
+run warm "$program"
+for i in $(seq "$runs"); do
+    if ((i % 2)); then run bare "$bare"; run program "$program"; else run program "$program"; run bare "$bare"; fi
+done
+
+# median FILE COLUMN
+median() { sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+bf=$(median "$tmp/bare" 1) bc=$(median "$tmp/bare" 2)
+pf=$(median "$tmp/program" 1) pc=$(median "$tmp/program" 2)
+echo "first frame, ms (each round):"
+paste "$tmp/bare" "$tmp/program" | awk '{ printf "  bare %7.1f (cpu %5.1f)   glyphsmith %7.1f (cpu %5.1f)\n", $1, $2, $3, $4 }'
+awk -v runs="$runs" -v bf="$bf" -v bc="$bc" -v pf="$pf" -v pc="$pc" 'BEGIN {
+    printf "median of %d   bare Qt window %.1f ms (cpu %.1f)   glyphsmith %.1f ms (cpu %.1f)\n", runs, bf, bc, pf, pc
+    printf "ratio          first frame %.2f x (aim: at most 1.1 x)   cpu %.2f x\n", pf / bf, pc / bc
+}'
