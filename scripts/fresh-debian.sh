@@ -10,10 +10,17 @@
 #   scripts/fresh-debian.sh --with ghostscript scripts/test.sh --quick
 #                                                   the same on a system that has more
 #                                                   packages, as a desktop machine does
+#   scripts/fresh-debian.sh --deb build-deb/glyphsmith_0.1.0_amd64.deb
+#                                                   installs the package (scripts/package.sh)
+#                                                   and checks it: packaging/check_installed.sh
 #
 # --with PACKAGE[,PACKAGE...] (or --with=...) may be given several times, before the
 # command; the packages are installed into the fresh system (without the packages
 # they only recommend, as scripts/setup.sh installs) before the command runs.
+# --deb FILE (or --deb=FILE) installs a Glyphsmith package the same way, with apt
+# fetching what it depends on, so the package alone must bring all the programs
+# need; without a command, packaging/check_installed.sh then checks the installed
+# programs.
 #
 # Needs root and debootstrap. The package sources are the host's (/etc/apt/sources.list
 # and sources.list.d), so it works wherever this machine's apt works. The minimal base
@@ -28,11 +35,22 @@ suite=bookworm
 
 # Options come first; the first word that is not one begins the command.
 extra=()
+deb=""
 while (($#)); do
   case "$1" in
     --with) (($# >= 2)) || { echo "fresh-debian.sh: --with needs package names" >&2; exit 2; }
       names=$2; shift 2 ;;
     --with=*) names=${1#--with=}; shift ;;
+    --deb | --deb=*)
+      if [ "$1" = --deb ]; then
+        (($# >= 2)) || { echo "fresh-debian.sh: --deb needs a package file" >&2; exit 2; }
+        deb=$2; shift 2
+      else
+        deb=${1#--deb=}; shift
+      fi
+      [[ "$deb" == *.deb && -f "$deb" ]] || { echo "fresh-debian.sh: not a package file: '$deb'" >&2; exit 2; }
+      deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
+      continue ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -44,7 +62,9 @@ while (($#)); do
     extra+=("$name")
   done
 done
-if (($# == 0)); then set -- scripts/test.sh; fi
+if (($# == 0)); then
+  if [ -n "$deb" ]; then set -- packaging/check_installed.sh; else set -- scripts/test.sh; fi
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "fresh-debian.sh: run as root (it builds and enters a chroot)" >&2
@@ -142,6 +162,14 @@ if ((${#extra[@]})); then
   in_root /bin/bash -c 'apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null' bash "${extra[@]}" ||
     { echo "fresh-debian.sh: installing ${extra[*]} failed" >&2; exit 1; }
+fi
+
+if [ -n "$deb" ]; then
+  echo "== apt-get install $(basename "$deb") (in the fresh system)"
+  cp "$deb" "$root/root/"
+  in_root /bin/bash -c 'apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$1" >/dev/null' \
+    bash "/root/$(basename "$deb")" || { echo "fresh-debian.sh: installing $(basename "$deb") failed" >&2; exit 1; }
 fi
 
 echo "== $* (in the fresh system, as root)"

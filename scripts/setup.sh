@@ -24,6 +24,11 @@ packages=(
   # tests: GoogleTest, Google Benchmark, the window tests under Xvfb, the tools they compare with
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick icoutils
+  # the installed tree's checks, and the start-up benchmark's first-frame timer
+  desktop-file-utils appstream
+  libx11-dev libxdamage-dev
+  # the Debian package (cpack -G DEB names its dependencies with dpkg-shlibdeps)
+  dpkg-dev
   # the sanitizer and fuzz builds
   clang libclang-rt-dev
 )
