@@ -12,7 +12,8 @@
 # than the wall time. The program runs with an empty working folder (TMPDIR) and
 # opens no file.
 #
-# On its own Xvfb unless DISPLAY is set and USE_DISPLAY=1.
+# On its own Xvfb unless DISPLAY is set and USE_DISPLAY=1. PROGRAM= times another
+# build of the program (an older one, say) against the same reference.
 # Usage: bench/compare_startup.sh [BUILD_DIR]   (default build/; needs the targets
 #        glyphsmith and bare_qt_window, a C compiler, libx11-dev, libxdamage-dev)
 set -euo pipefail
@@ -20,7 +21,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 runs=${RUNS:-7}
-program=$build/glyphsmith
+program=${PROGRAM:-$build/glyphsmith}
 bare=$build/bench/bare_qt_window
 
 for p in "$program" "$bare"; do
