@@ -156,19 +156,44 @@ void drawSave(QPainter& p) {
     for (int y = 30; y <= 38; y += 4) p.drawLine(QPointF(14, y), QPointF(34, y));
 }
 
-void drawDisc(QPainter& p, QColor light, QColor dark, const QString& letter, bool serif) {
+void drawDisc(QPainter& p, QColor light, QColor dark) {
     QRadialGradient g(QPointF(18, 16), 30);
     g.setColorAt(0, light);
     g.setColorAt(1, dark);
     p.setPen(QPen(dark.darker(130), 1.5));
     p.setBrush(g);
     p.drawEllipse(QRectF(4, 4, 40, 40));
-    QFont f(serif ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(30);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(4, 5, 40, 40), Qt::AlignCenter, letter);
+}
+
+// The letters on the discs are drawn as shapes: a font would have to be found and
+// loaded for them before the main window could show.
+void drawHelp(QPainter& p) {
+    // A blue disc with a bold question mark.
+    drawDisc(p, QColor(110, 170, 255), QColor(20, 80, 190));
+    QPainterPath hook;
+    hook.moveTo(18, 18);
+    hook.arcTo(QRectF(18, 11.5, 12, 12), 180, -225);
+    hook.quadTo(QPointF(24, 24.5), QPointF(24, 29));
+    p.setPen(QPen(Qt::white, 5.2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(21.2, 31.5, 5.6, 5.6), 1, 1);
+}
+
+void drawAbout(QPainter& p) {
+    // A green disc with a bold serif i.
+    drawDisc(p, QColor(120, 220, 150), QColor(20, 130, 80));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    QPainterPath letter;
+    letter.addEllipse(QPointF(24.5, 13.5), 3.6, 3.6);
+    letter.addRect(QRectF(21.5, 20, 6, 14.5));  // the stem
+    letter.addRect(QRectF(18, 20, 5, 3));       // its serif at the top left
+    letter.addRect(QRectF(17.5, 33, 14, 3.5));  // the foot
+    letter.setFillRule(Qt::WindingFill);
+    p.drawPath(letter);
 }
 
 void drawHome(QPainter& p) {
@@ -201,14 +226,13 @@ QImage buttonGlyph(Glyph which) {
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     switch (which) {
         case Glyph::OpenPicture: drawOpenPicture(p); break;
         case Glyph::Capture: drawCapture(p); break;
         case Glyph::Modify: drawModify(p); break;
         case Glyph::Save: drawSave(p); break;
-        case Glyph::Help: drawDisc(p, QColor(110, 170, 255), QColor(20, 80, 190), QStringLiteral("?"), false); break;
-        case Glyph::About: drawDisc(p, QColor(120, 220, 150), QColor(20, 130, 80), QStringLiteral("i"), true); break;
+        case Glyph::Help: drawHelp(p); break;
+        case Glyph::About: drawAbout(p); break;
         case Glyph::Home: drawHome(p); break;
     }
     p.end();
