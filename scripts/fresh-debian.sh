@@ -166,10 +166,10 @@ fi
 
 if [ -n "$deb" ]; then
   echo "== apt-get install $(basename "$deb") (in the fresh system)"
-  cp "$deb" "$root/root/"
+  cp "$deb" "$root/tmp/"  # where apt's own user can read it
   in_root /bin/bash -c 'apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$1" >/dev/null' \
-    bash "/root/$(basename "$deb")" || { echo "fresh-debian.sh: installing $(basename "$deb") failed" >&2; exit 1; }
+    bash "/tmp/$(basename "$deb")" || { echo "fresh-debian.sh: installing $(basename "$deb") failed" >&2; exit 1; }
 fi
 
 echo "== $* (in the fresh system, as root)"
