@@ -13,7 +13,10 @@
 # opens no file.
 #
 # On its own Xvfb unless DISPLAY is set and USE_DISPLAY=1. PROGRAM= times another
-# build of the program (an older one, say) against the same reference.
+# build of the program (an older one, say) against the same reference. On a machine
+# busy with other work, REALTIME=1 (as root) runs Xvfb and both programs under the
+# real-time scheduler (chrt -f 10), ahead of that work: their times then come near
+# those of an idle machine.
 # Usage: bench/compare_startup.sh [BUILD_DIR]   (default build/; needs the targets
 #        glyphsmith and bare_qt_window, a C compiler, libx11-dev, libxdamage-dev)
 set -euo pipefail
@@ -37,13 +40,15 @@ cleanup() {
 trap cleanup EXIT
 
 cc -O2 -o "$tmp/first_frame" "$root/bench/startup/first_frame.c" -lX11 -lXdamage
+ahead=""
+[ "${REALTIME:-0}" = 1 ] && ahead="chrt -f 10"
 
 if [ "${USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
     echo "display: $DISPLAY"
 else
     command -v Xvfb >/dev/null || { echo "compare_startup.sh: Xvfb is not installed" >&2; exit 77; }
     exec 3>"$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+    $ahead Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
     xvfb=$!
     exec 3>&-
     for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
@@ -54,12 +59,12 @@ fi
 mkdir -m 700 "$tmp/runtime" "$tmp/work"
 export XDG_RUNTIME_DIR=$tmp/runtime TMPDIR=$tmp/work
 
-# run NAME PROGRAM: one start; appends "FRAME CPU" to $tmp/NAME.
+# run NAME PROGRAM: one start; appends "FRAME CPU MAP" to $tmp/NAME.
 run() {
     local out
-    out=$("$tmp/first_frame" "$2" 2>>"$tmp/stderr") || { echo "compare_startup.sh: $2 failed" >&2; cat "$tmp/stderr" >&2; exit 1; }
-    read -r _ frame cpu <<<"$out"
-    [ "$1" = warm ] || echo "$frame $cpu" >>"$tmp/$1"
+    out=$($ahead "$tmp/first_frame" "$2" 2>>"$tmp/stderr") || { echo "compare_startup.sh: $2 failed" >&2; cat "$tmp/stderr" >&2; exit 1; }
+    read -r map frame cpu <<<"$out"
+    [ "$1" = warm ] || echo "$frame $cpu $map" >>"$tmp/$1"
 }
 
 run warm "$bare"
@@ -70,11 +75,12 @@ done
 
 # median FILE COLUMN
 median() { sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-bf=$(median "$tmp/bare" 1) bc=$(median "$tmp/bare" 2)
-pf=$(median "$tmp/program" 1) pc=$(median "$tmp/program" 2)
+bf=$(median "$tmp/bare" 1) bc=$(median "$tmp/bare" 2) bm=$(median "$tmp/bare" 3)
+pf=$(median "$tmp/program" 1) pc=$(median "$tmp/program" 2) pm=$(median "$tmp/program" 3)
 echo "first frame, ms (each round):"
-paste "$tmp/bare" "$tmp/program" | awk '{ printf "  bare %7.1f (cpu %5.1f)   glyphsmith %7.1f (cpu %5.1f)\n", $1, $2, $3, $4 }'
-awk -v runs="$runs" -v bf="$bf" -v bc="$bc" -v pf="$pf" -v pc="$pc" 'BEGIN {
-    printf "median of %d   bare Qt window %.1f ms (cpu %.1f)   glyphsmith %.1f ms (cpu %.1f)\n", runs, bf, bc, pf, pc
-    printf "ratio          first frame %.2f x (aim: at most 1.1 x)   cpu %.2f x\n", pf / bf, pc / bc
+paste "$tmp/bare" "$tmp/program" | awk '{ printf "  bare %7.1f (cpu %5.1f)   glyphsmith %7.1f (cpu %5.1f)\n", $1, $2, $4, $5 }'
+awk -v runs="$runs" -v bf="$bf" -v bc="$bc" -v bm="$bm" -v pf="$pf" -v pc="$pc" -v pm="$pm" 'BEGIN {
+    printf "median of %d   bare Qt window %.1f ms (cpu %.1f, mapped at %.1f)\n", runs, bf, bc, bm
+    printf "               glyphsmith     %.1f ms (cpu %.1f, mapped at %.1f)\n", pf, pc, pm
+    printf "ratio          first frame %.2f x (aim: at most 1.1 x)   cpu %.2f x   mapped %.2f x\n", pf / bf, pc / bc, pm / bm
 }'

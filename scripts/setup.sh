@@ -18,6 +18,7 @@ packages=(
   qt6-base-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
   libwmf-dev libfreetype-dev   # libwmf's headers include freetype's
+  libfontconfig-dev            # start-up reads the font configuration ahead (src/gui/main.cpp)
   # running: libwmf, loaded when the first metafile is drawn, and its fonts (without
   # them no metafile draws); fonts for the windows' text
   libwmf-0.2-7 fonts-urw-base35 fontconfig fonts-dejavu-core

@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cmath>
+#include <future>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -219,9 +222,7 @@ void drawHome(QPainter& p) {
     p.drawRect(QRectF(33, 9, 5, 9));
 }
 
-}  // namespace
-
-QImage buttonGlyph(Glyph which) {
+QImage drawGlyph(Glyph which) {
     QImage img(kGlyph, kGlyph, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -239,7 +240,7 @@ QImage buttonGlyph(Glyph which) {
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-gs::Bitmap makeBackdrop() {
+gs::Bitmap drawBackdrop() {
     // A soft diagonal wash from pale green through pale blue-green to pale blue, with
     // two gentle light spots (white, 70/255 at their centres, fading to nothing at
     // their rims). Worked out straight into the bitmap: it is on the first screen, and
@@ -280,6 +281,49 @@ gs::Bitmap makeBackdrop() {
         }
     }
     return out;
+}
+
+constexpr size_t kGlyphCount = static_cast<size_t>(Glyph::Home) + 1;
+using Glyphs = std::array<QImage, kGlyphCount>;
+
+// The pictures drawn ahead at start-up, each taken once.
+std::future<gs::Bitmap>& backdropAhead() {
+    static std::future<gs::Bitmap> ahead;
+    return ahead;
+}
+std::future<Glyphs>& glyphsAhead() {
+    static std::future<Glyphs> ahead;
+    return ahead;
+}
+std::optional<Glyphs>& glyphsTaken() {
+    static std::optional<Glyphs> taken;
+    return taken;
+}
+
+}  // namespace
+
+void drawBackdropAhead() { backdropAhead() = std::async(std::launch::async, drawBackdrop); }
+
+void drawGlyphsAhead() {
+    glyphsAhead() = std::async(std::launch::async, [] {
+        Glyphs all;
+        for (size_t i = 0; i < all.size(); ++i) all[i] = drawGlyph(static_cast<Glyph>(i));
+        return all;
+    });
+}
+
+QImage buttonGlyph(Glyph which) {
+    if (glyphsAhead().valid()) glyphsTaken() = glyphsAhead().get();
+    if (glyphsTaken()) {
+        QImage glyph = std::exchange((*glyphsTaken())[static_cast<size_t>(which)], QImage());
+        if (!glyph.isNull()) return glyph;
+    }
+    return drawGlyph(which);
+}
+
+gs::Bitmap makeBackdrop() {
+    if (backdropAhead().valid()) return backdropAhead().get();
+    return drawBackdrop();
 }
 
 }  // namespace app

@@ -12,4 +12,11 @@ enum class Glyph { OpenPicture, Capture, Modify, Save, Help, About, Home };
 QImage buttonGlyph(Glyph which);
 gs::Bitmap makeBackdrop();
 
+// Start-up draws the pictures ahead on threads of their own, beside its own work;
+// buttonGlyph and makeBackdrop then take them up (waiting for them if need be), each
+// once. The backdrop may be started at any time, the glyphs once the application
+// object exists.
+void drawBackdropAhead();
+void drawGlyphsAhead();
+
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 #include "gui/vcl/image_convert.h"
 
 namespace vcl {
@@ -15,8 +17,10 @@ gs::Bitmap& TImage::Bitmap() {
     return bitmap_;
 }
 
-void TImage::setBitmap(const gs::Bitmap& bmp) {
-    bitmap_ = bmp;
+void TImage::setBitmap(const gs::Bitmap& bmp) { setBitmap(gs::Bitmap(bmp)); }
+
+void TImage::setBitmap(gs::Bitmap&& bmp) {
+    bitmap_ = std::move(bmp);
     if (autoSize_ && !bitmap_.empty()) resize(bitmap_.width(), bitmap_.height());
     changed();
 }

@@ -27,6 +27,7 @@ public:
     gs::Bitmap& Bitmap();
     const gs::Bitmap& Bitmap() const { return bitmap_; }
     void setBitmap(const gs::Bitmap& bmp);
+    void setBitmap(gs::Bitmap&& bmp);
     bool hasPicture() const { return !bitmap_.empty(); }
 
     // The canvas of the picture. Like the form library, an empty picture first becomes
