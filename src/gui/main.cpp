@@ -2,13 +2,16 @@
 // in its error box and goes on; the main window is created, shown, and run.
 //
 // What the main window's first showing needs and can be made beside the main thread
-// is made on threads of their own while the display is connected and the window
-// built: the backdrop and the button glyphs (app/artwork), the font configuration
-// and Qt's list of fonts.
+// is made on a thread of its own while the display is connected and the window built:
+// the backdrop and the button glyphs (app/artwork), the font configuration and Qt's
+// list of fonts. The window's first text needs both of these, and they take longer
+// than the rest of its drawing; Qt then finds them ready through the same calls (the
+// font list's functions are safe from any thread).
 #include <fontconfig/fontconfig.h>
 
 #include <QFontDatabase>
 
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -18,46 +21,49 @@
 
 namespace {
 
-// The main window's first text needs the font configuration read and Qt's list of
-// fonts built, which take longer than the rest of its drawing. A thread of their own
-// reads the configuration while the display is connected and builds the list (its
-// functions are safe from any thread) while the window is built; Qt then finds both
-// ready through the same calls.
-class FontWarmUp {
+class StartUpWork {
 public:
-    FontWarmUp() : config_([] { FcInit(); }) {}
-    FontWarmUp(const FontWarmUp&) = delete;
-    FontWarmUp& operator=(const FontWarmUp&) = delete;
-    ~FontWarmUp() { finish(); }
-    // Once the application object exists.
-    void buildFontList() {
-        list_ = std::thread([this] {
-            config_.join();
+    StartUpWork() {
+        app::expectArtworkAhead();
+        thread_ = std::thread([ready = ready_.get_future()]() mutable {
+            app::drawBackdropAhead();
+            FcInit();
+            if (!ready.get()) return;  // there is no application object to draw with
+            app::drawGlyphsAhead();
             QFontDatabase::families();
         });
     }
-    // Waits for both, while the application object still exists.
+    StartUpWork(const StartUpWork&) = delete;
+    StartUpWork& operator=(const StartUpWork&) = delete;
+    ~StartUpWork() {
+        if (!told_) ready_.set_value(false);
+        finish();
+    }
+    // Once the application object exists.
+    void applicationReady() {
+        told_ = true;
+        ready_.set_value(true);
+    }
+    // Waits for the work, while the application object still exists.
     void finish() {
-        if (list_.joinable()) list_.join();
-        if (config_.joinable()) config_.join();
+        if (thread_.joinable()) thread_.join();
     }
 
 private:
-    std::thread config_;
-    std::thread list_;
+    std::promise<bool> ready_;
+    bool told_ = false;
+    std::thread thread_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    app::drawBackdropAhead();
-    FontWarmUp fonts;
+    StartUpWork ahead;
     vcl::TApplication application(argc, argv);
-    app::drawGlyphsAhead();
-    fonts.buildFontList();
+    ahead.applicationReady();
     auto window = std::make_unique<app::TGlyphsmith>();
     if (argc > 1) window->CommandLineFile = argv[1];
     window->show();
-    fonts.finish();  // the first painting needs the fonts anyway
+    ahead.finish();  // the first painting needs the fonts anyway
     return application.exec();
 }

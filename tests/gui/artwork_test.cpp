@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "core/gdi/bitmap.h"
@@ -47,11 +48,16 @@ TEST(Artwork, BackdropWashesFromGreenToBlueWithTwoLightSpots) {
 }
 
 TEST(Artwork, DrawnAheadAreTheSamePicturesAsDrawnInPlace) {
-    app::drawBackdropAhead();
-    app::drawGlyphsAhead();
+    // As start-up does: drawn on a thread of their own, taken up on this one.
+    app::expectArtworkAhead();
+    std::thread ahead([] {
+        app::drawBackdropAhead();
+        app::drawGlyphsAhead();
+    });
     const gs::Bitmap backdropAhead = app::makeBackdrop();
     std::vector<QImage> glyphsAhead;
     for (app::Glyph g : kGlyphs) glyphsAhead.push_back(app::buttonGlyph(g));
+    ahead.join();
 
     // What was drawn ahead is taken once: these are drawn in place.
     EXPECT_EQ(pixelsOf(backdropAhead), pixelsOf(app::makeBackdrop()));

@@ -286,14 +286,16 @@ gs::Bitmap drawBackdrop() {
 constexpr size_t kGlyphCount = static_cast<size_t>(Glyph::Home) + 1;
 using Glyphs = std::array<QImage, kGlyphCount>;
 
-// The pictures drawn ahead at start-up, each taken once.
-std::future<gs::Bitmap>& backdropAhead() {
-    static std::future<gs::Bitmap> ahead;
-    return ahead;
-}
-std::future<Glyphs>& glyphsAhead() {
-    static std::future<Glyphs> ahead;
-    return ahead;
+// The pictures start-up draws ahead, each taken once.
+struct Ahead {
+    std::promise<gs::Bitmap> backdropDrawn;
+    std::promise<Glyphs> glyphsDrawn;
+    std::future<gs::Bitmap> backdrop = backdropDrawn.get_future();
+    std::future<Glyphs> glyphs = glyphsDrawn.get_future();
+};
+std::optional<Ahead>& ahead() {
+    static std::optional<Ahead> pictures;
+    return pictures;
 }
 std::optional<Glyphs>& glyphsTaken() {
     static std::optional<Glyphs> taken;
@@ -302,18 +304,18 @@ std::optional<Glyphs>& glyphsTaken() {
 
 }  // namespace
 
-void drawBackdropAhead() { backdropAhead() = std::async(std::launch::async, drawBackdrop); }
+void expectArtworkAhead() { ahead().emplace(); }
+
+void drawBackdropAhead() { ahead()->backdropDrawn.set_value(drawBackdrop()); }
 
 void drawGlyphsAhead() {
-    glyphsAhead() = std::async(std::launch::async, [] {
-        Glyphs all;
-        for (size_t i = 0; i < all.size(); ++i) all[i] = drawGlyph(static_cast<Glyph>(i));
-        return all;
-    });
+    Glyphs all;
+    for (size_t i = 0; i < all.size(); ++i) all[i] = drawGlyph(static_cast<Glyph>(i));
+    ahead()->glyphsDrawn.set_value(std::move(all));
 }
 
 QImage buttonGlyph(Glyph which) {
-    if (glyphsAhead().valid()) glyphsTaken() = glyphsAhead().get();
+    if (ahead() && ahead()->glyphs.valid()) glyphsTaken() = ahead()->glyphs.get();
     if (glyphsTaken()) {
         QImage glyph = std::exchange((*glyphsTaken())[static_cast<size_t>(which)], QImage());
         if (!glyph.isNull()) return glyph;
@@ -322,7 +324,7 @@ QImage buttonGlyph(Glyph which) {
 }
 
 gs::Bitmap makeBackdrop() {
-    if (backdropAhead().valid()) return backdropAhead().get();
+    if (ahead() && ahead()->backdrop.valid()) return ahead()->backdrop.get();
     return drawBackdrop();
 }
 

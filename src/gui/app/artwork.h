@@ -12,10 +12,11 @@ enum class Glyph { OpenPicture, Capture, Modify, Save, Help, About, Home };
 QImage buttonGlyph(Glyph which);
 gs::Bitmap makeBackdrop();
 
-// Start-up draws the pictures ahead on threads of their own, beside its own work;
-// buttonGlyph and makeBackdrop then take them up (waiting for them if need be), each
-// once. The backdrop may be started at any time, the glyphs once the application
-// object exists.
+// Start-up may draw the pictures ahead on a thread of its own, beside its own work.
+// It calls expectArtworkAhead first; that thread then calls drawBackdropAhead (at any
+// time) and drawGlyphsAhead (once the application object exists), and buttonGlyph
+// and makeBackdrop take their pictures up, waiting for them if need be, each once.
+void expectArtworkAhead();
 void drawBackdropAhead();
 void drawGlyphsAhead();
 
