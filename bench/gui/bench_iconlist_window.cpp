@@ -80,7 +80,8 @@ struct ShownList {
         }
         list = std::make_unique<iconlist::TListIcons>();
         list->WorkFolder = (dir / "work" / "").string();
-        gs::SplitIconFile(source, dir / "work", list->IconFiles, list->InfoLines, list->thumbnailSource());
+        if (!gs::SplitIconFile(source, dir / "work", list->IconFiles, list->InfoLines, list->thumbnailSource()))
+            label += " (the source could not be split)";
         label += ", " + std::to_string(list->IconFiles.size()) + " images";
         list->show();
         QApplication::processEvents();

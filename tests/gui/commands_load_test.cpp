@@ -151,7 +151,7 @@ TEST_F(LoadImageTest, WizardCancelledOrDialogCancelledChangesNothing) {
 TEST_F(LoadImageTest, BitmapPreparedAtMost256) {
     gs::Bitmap big(1000, 100, PixelFormat::pf24bit);
     big.fill(gs::clRed);
-    gs::saveBitmapFile(big, at("BIG.BMP"));
+    EXPECT_TRUE(gs::saveBitmapFile(big, at("BIG.BMP")));
     int width = 0, height = 0;
     vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
         auto& w = dynamic_cast<editor::TIconEditor&>(f);
@@ -161,7 +161,7 @@ TEST_F(LoadImageTest, BitmapPreparedAtMost256) {
     load(at("BIG.BMP"));
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 100);
-    const gs::Bitmap work = gs::loadBitmapFile(window->WorkFolder + "eitemp.bmp");
+    const gs::Bitmap work = *gs::loadBitmapFile(window->WorkFolder + "eitemp.bmp");
     EXPECT_EQ(work.pixelFormat(), PixelFormat::pf32bit);
     EXPECT_EQ(work.width(), 256);
 }

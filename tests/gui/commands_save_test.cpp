@@ -136,7 +136,7 @@ TEST_F(SaveIconTest, OverwriteQuestion) {
 TEST_F(SaveIconTest, BitmapBackgroundColour) {
     vt::answerFileDialog(at("black"));
     window->SaveasBMP1Click();
-    gs::Bitmap bmp = gs::loadBitmapFile(at("black.bmp"));
+    gs::Bitmap bmp = *gs::loadBitmapFile(at("black.bmp"));
     ASSERT_EQ(bmp.width(), 8);
     EXPECT_EQ(bmp.pixel(0, 0), gs::clBlack);
     EXPECT_EQ(bmp.pixel(4, 4), gs::RGB(0, 0, 255));
@@ -148,7 +148,7 @@ TEST_F(SaveIconTest, BitmapBackgroundColour) {
     EXPECT_TRUE(window->suiColorBox1->isHidden());
     vt::answerFileDialog(at("white"), 2);
     window->suiButton3Click();
-    bmp = gs::loadBitmapFile(at("white.bmp"));
+    bmp = *gs::loadBitmapFile(at("white.bmp"));
     EXPECT_EQ(bmp.pixel(0, 0), gs::clWhite);
     EXPECT_EQ(bmp.pixel(4, 4), gs::RGB(0, 0, 255));
 }

@@ -23,7 +23,7 @@ protected:
         gs::Bitmap picture(16, 16, gs::PixelFormat::pf24bit);
         picture.fill(gs::clWhite);
         const std::string path = (dir.path() / "eitemp.bmp").string();
-        gs::saveBitmapFile(picture, path);
+        EXPECT_TRUE(gs::saveBitmapFile(picture, path));
         w = std::make_unique<TIconEditor>();
         w->SourcePath = path;
         w->InitImagesClick();

@@ -59,7 +59,7 @@ protected:
     // The wizard on `picture`, at the size page.
     TIconEditor& open(const gs::Bitmap& picture) {
         const std::string path = (dir.path() / "eitemp.bmp").string();
-        gs::saveBitmapFile(picture, path);
+        EXPECT_TRUE(gs::saveBitmapFile(picture, path));
         w = std::make_unique<TIconEditor>();
         w->SourcePath = path;
         w->setActivePage(w->TabSheet1);

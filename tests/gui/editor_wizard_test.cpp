@@ -35,7 +35,7 @@ protected:
     // Writes the work bitmap file and opens the wizard on it as Load Image does.
     void open(const gs::Bitmap& picture) {
         const std::string path = (dir.path() / "eitemp.bmp").string();
-        gs::saveBitmapFile(picture, path);
+        EXPECT_TRUE(gs::saveBitmapFile(picture, path));
         wizard = std::make_unique<TIconEditor>();
         wizard->SourcePath = path;
         wizard->setActivePage(wizard->TabSheet1);

@@ -59,7 +59,7 @@ protected:
     void fill(const std::string& source) {
         list->IconFiles.clear();
         list->InfoLines.clear();
-        gs::SplitIconFile(source, work(), list->IconFiles, list->InfoLines);
+        EXPECT_TRUE(gs::SplitIconFile(source, work(), list->IconFiles, list->InfoLines));
     }
     // A list of `n` 32 x 32 icons of distinct colours.
     void fillWith(int n) {

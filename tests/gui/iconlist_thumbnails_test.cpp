@@ -64,7 +64,7 @@ TEST_F(IconListTest, ThumbnailsComeFromTheSplitBytesAndAreKept) {
     const std::string source = writeIcon("two.ico", {{32, 32, 0xFF0000}, {32, 32, 0x0000FF}});
     list->IconFiles.clear();
     list->InfoLines.clear();
-    gs::SplitIconFile(source, work(), list->IconFiles, list->InfoLines, list->thumbnailSource());
+    EXPECT_TRUE(gs::SplitIconFile(source, work(), list->IconFiles, list->InfoLines, list->thumbnailSource()));
     ASSERT_EQ(count(), 2);
     // The files are never read back: gone from disk, their thumbnails still show.
     for (const std::string& f : list->IconFiles) fs::remove(f);

@@ -12,7 +12,7 @@
 
 #include "core/error.h"
 #include "support/icon_fixtures.h"
-#include "core/messages.h"
+#include "core/result.h"
 #include "gui/vcl/answers.h"
 #include "gui/vcl/color_box.h"
 #include "gui/vcl/dialogs.h"
@@ -114,7 +114,8 @@ TEST(MessageBoxes, UnansweredQuestionFailsLoudly) {
 
 TEST(MessageBoxes, PlainAndCoreMessagesAreNotedWithoutAnAnswer) {
     vcl::ShowMessage("Please load or capture an image firstly.");
-    gs::tellUser("Can not open file /nowhere.ico");
+    vcl::ShowFailure(gs::Failure(gs::Fault::CannotOpen, gs::Format::Executable, "/nowhere.ico"));
+    vcl::ShowFailure(gs::Failure(gs::Fault::Declined));  // the person's own choice: nothing to say
     EXPECT_EQ(vt::shownMessages(),
               (std::vector<std::string>{"Please load or capture an image firstly.", "Can not open file /nowhere.ico"}));
 }

@@ -26,10 +26,10 @@ struct SnapshotStack {
 // undone steps are deleted. Each file is written under a temporary name and renamed,
 // so Undo never loads half a snapshot. When a file cannot be written, neither file of
 // the pair is kept, UndoPos stays, the redo branch is still dropped (the edit goes on),
-// `error` gets the reason once, and the result is false.
-bool PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask, std::string* error = nullptr);
+// and the result is the reason (see replaceScratchFile).
+Status PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask);
 
-enum class SnapshotStep { Loaded, Missing, Unreadable };
+enum class SnapshotStep { Loaded, Missing };
 
 // One step back: snapshot UndoPos - 1 is loaded into the images. Leaving the newest
 // state, that state is first kept as snapshot UndoPos (if it cannot be written, the

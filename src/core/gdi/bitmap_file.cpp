@@ -18,7 +18,6 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/dib_header.h"
 #include "core/gdi/dib_rle.h"

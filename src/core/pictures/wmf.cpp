@@ -11,7 +11,6 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/limits.h"

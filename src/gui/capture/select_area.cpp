@@ -26,6 +26,7 @@
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/failure_text.h"
 
 namespace capture {
 
@@ -79,7 +80,7 @@ gs::Bitmap pictureOf(const QMimeData& mime) {
     if (mime.hasFormat(QStringLiteral("image/png"))) {
         const QByteArray data = mime.data(QStringLiteral("image/png"));
         gs::PngInfo info;
-        if (std::optional<gs::Bitmap> png = gs::decodePng(
+        if (gs::Result<gs::Bitmap> png = gs::decodePng(
                 std::span(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())), &info)) {
             if (!info.hasAlpha()) png->setPixelFormat(gs::PixelFormat::pf24bit);
             return std::move(*png);
@@ -410,12 +411,9 @@ void TForm2::BitBtn3Click() {
     gs::Bitmap picture = Image1->Bitmap();
     picture.setSize(Image1->width(), Image1->height());
     picture.setPixelFormat(gs::PixelFormat::pf32bit);
-    try {
-        // Replaces the file whole or leaves it as it was.
-        gs::saveBitmapFile(picture, cap::bitmapFileName(SaveDialog1->FileName));
-    } catch (const std::exception& e) {
-        vcl::showException(e.what());
-    }
+    // Replaces the file whole or leaves it as it was.
+    if (const auto saved = gs::saveBitmapFile(picture, cap::bitmapFileName(SaveDialog1->FileName)); !saved)
+        vcl::showException(words::sentence(saved.failure()));
 }
 
 void TForm2::BitBtn4Click() { setModalResult(vcl::mrOk); }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/editor/compose.h"
 #include "core/editor/mask.h"
@@ -11,6 +12,7 @@
 #include "core/limits.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/vcl/message_box.h"
+#include "words/failure_text.h"
 
 namespace editor {
 
@@ -135,7 +137,10 @@ void TIconEditor::layoutSizePage() {
 
 void TIconEditor::InitImagesClick() {
     if (!DirectEdit) {
-        SourceColor = gs::loadBitmapFile(SourcePath);
+        auto source = gs::loadBitmapFile(SourcePath);
+        // The wizard does not open on a work bitmap it cannot read; the error box says why.
+        if (!source) throw std::runtime_error(words::sentence(source.failure()));
+        SourceColor = std::move(*source);
         const bool alphaGivesMask = gs::prepareNewSource(SourceColor, SourceMask, cbRemoveTrans->isChecked());
         if (SourceColor.pixelFormat() == gs::PixelFormat::pf32bit) {
             WorkColor.setPixelFormat(gs::PixelFormat::pf32bit);

@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/result.h"
 #include "core/gdi/canvas.h"
 #include "core/iconfile/icon_list_ops.h"
 #include "core/iconfile/list_thumbnails.h"
@@ -139,6 +140,10 @@ public:
     // lose unreadable images it is left as it was, and a failure's message has been
     // shown. True when the target was written.
     static bool InsertIntoIconFile(QWidget* owner, const std::string& iconFile, const std::string& target);
+    // Shows why a source could not be split: a file the program could not write, or one
+    // that changed while it was read, in the error box; a source that is not what it
+    // seemed in the message window.
+    static void ShowSplitFailure(const gs::Failure& failure);
 
 protected:
     void onCloseForm() override;

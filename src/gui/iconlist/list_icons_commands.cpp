@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/iconfile/join.h"
 #include "core/iconfile/split.h"
 #include "core/limits.h"
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/message_box.h"
+#include "words/failure_text.h"
 
 namespace iconlist {
 
@@ -81,12 +81,9 @@ void TListIcons::DeleteSelectedIconExecute() {
 void TListIcons::AddIconExecute() {
     if (OpenDialog1->Tag != 1 && !OpenDialog1->Execute()) return;
     gs::StringList files, lines;
-    std::string failure;
-    try {
-        gs::SplitIconFile(OpenDialog1->FileName, WorkFolder, files, lines);
-    } catch (const gs::Error& e) {
+    const auto split = gs::SplitIconFile(OpenDialog1->FileName, WorkFolder, files, lines);
+    if (!split) {
         // A split that fails part way adds nothing: the files it made go again.
-        failure = e.what();
         std::error_code ec;
         for (const std::string& file : files) std::filesystem::remove(file, ec);
         files.clear();
@@ -98,15 +95,28 @@ void TListIcons::AddIconExecute() {
     SelIndex += static_cast<int32_t>(files.size());
     refresh();
     Modified = true;
-    if (!failure.empty()) vcl::showException(failure);
+    if (!split) ShowSplitFailure(split.failure());
+}
+
+void TListIcons::ShowSplitFailure(const gs::Failure& failure) {
+    if (failure.fault == gs::Fault::CannotCreate || failure.cause == gs::Cause::ShrankWhileRead) {
+        vcl::showException(words::sentence(failure));
+    } else {
+        vcl::ShowFailure(failure);
+    }
 }
 
 // ---- saving ----
 
 bool TListIcons::copyIconFile(const std::string& from, const std::string& to) {
-    std::string reason;
-    if (gs::copyFileAtomic(from, to, nullptr, &reason)) return true;
-    // The failed copy leaves the target as it was; say which file was the trouble, and why.
+    const auto copied = gs::copyFileAtomic(from, to);
+    if (copied) return true;
+    // The failed copy leaves the target as it was; say which file was the trouble, and
+    // why: the system's reason for the target, what was found for the source.
+    const gs::Failure& f = copied.failure();
+    const std::string reason = f.fault != gs::Fault::CannotRead ? words::reason(f)
+                               : f.cause == gs::Cause::TooLarge ? words::tooLargeInputNote()
+                                                                : std::string();
     vcl::ShowMessage("Can not open " + (fileExists(from) ? to : from) + "!" + (reason.empty() ? "" : "\n" + reason));
     return false;
 }
@@ -135,7 +145,9 @@ bool TListIcons::saveAllTo(bool askOverwrite) {
     // so a listed file that cannot be read, or a full disk, leaves the target as it was;
     // the message then gives the system's reason.
     const std::vector<std::filesystem::path> sources(IconFiles.begin(), IconFiles.end());
-    return gs::joinIconFiles(sources, target);
+    const auto joined = gs::joinIconFiles(sources, target);
+    if (!joined) vcl::ShowFailure(joined.failure());
+    return joined.ok();
 }
 
 void TListIcons::SaveIconsExecute() {
@@ -158,12 +170,16 @@ bool TListIcons::InsertIntoIconFile(QWidget* owner, const std::string& iconFile,
     // The core's insertion, as the command line runs it: the target is read whole (also
     // beyond the images a list shows) and replaced only by a complete file. Images of the
     // target that cannot be read would be left out: the user is asked first.
-    const gs::ConfirmLoss confirm = [owner](const std::string& statement) {
-        return vcl::MessageBox(owner, statement + "\nDo you want to insert the current icon all the same?",
+    const gs::ConfirmLoss confirm = [owner](const gs::Failure& loss) {
+        return vcl::MessageBox(owner,
+                               words::imagesLeftOutStatement(loss) +
+                                   "\nDo you want to insert the current icon all the same?",
                                "Insert or overwrite", vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
     };
-    size_t written = 0;
-    if (!gs::insertIconFile(iconFile, target, confirm, &written)) return false;
+    if (const auto written = gs::insertIconFile(iconFile, target, confirm); !written) {
+        vcl::ShowFailure(written.failure());  // nothing when the person chose not to go on
+        return false;
+    }
     // As an Add Icon of the current icon would, the insertion counts as one batch.
     gs::listNextBatchLetter(AddBatch, 1);
     return true;
