@@ -52,8 +52,9 @@ TColor listFrameColor(const std::string& infoLine) {
     return static_cast<TColor>(code * 2533);
 }
 
-std::string listStatusText(int selIndex, int count, const std::string& infoLine) {
-    return "(" + std::to_string(selIndex + 1) + "/" + std::to_string(count) + ")    " + infoLine +
+std::string listStatusText(int selIndex, int count, const std::string& infoLine, size_t sourceImages) {
+    const std::string of = sourceImages > 0 ? " of " + std::to_string(sourceImages) : "";
+    return "(" + std::to_string(selIndex + 1) + "/" + std::to_string(count) + of + ")    " + infoLine +
            "     Right click to save the icon.";
 }
 

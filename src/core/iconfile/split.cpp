@@ -181,12 +181,14 @@ std::span<const uint8_t> SplitFile::data(const ImagePlace& image) {
 }
 
 std::string infoLine(size_t index, const WrittenIconImage& facts) {
+    // An entry stores a side of 256 pixels as 0; a person reads 256.
+    const auto side = [](uint8_t stored) { return stored == 0 ? 256 : int{stored}; };
     std::string line(" ");
     line += std::to_string(index);
     line += "# ";
-    line += std::to_string(facts.width);
+    line += std::to_string(side(facts.width));
     line += 'x';
-    line += std::to_string(facts.height);
+    line += std::to_string(side(facts.height));
     line += 'x';
     line += std::to_string(facts.bitCount);
     line += "bits";
@@ -201,6 +203,12 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
         // A dangling link still takes the name.
         if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return name;
     }
+}
+
+size_t imagesWithoutLimit(const SplitFile& source) {
+    return static_cast<size_t>(std::count_if(source.images().begin(), source.images().end(), [](const ImagePlace& p) {
+        return p.entry && !p.undersized;
+    }));
 }
 
 WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,

@@ -157,10 +157,8 @@ void TGlyphsmith::suiButton1Click() {
     // Step g: the icon images of an icon source, one of them taken.
     if (extIsOneOf(Ext, {".cur", ".exe", ".ico", ".dll", ".scr", ".ocx", ".icon"})) {
         iconlist::TListIcons list(this, WorkFolder);
-        list.IconFiles.clear();
-        list.InfoLines.clear();
         try {
-            gs::SplitIconFile(CurrentFile, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
+            list.FillFrom(CurrentFile);
         } catch (const std::exception& e) {
             vcl::showException(e.what());
         }

@@ -5,8 +5,7 @@
 //
 // How a caller uses it (Load Image):
 //   TListIcons list(this, WorkFolder);           // owner: the main window
-//   list.IconFiles.clear(); list.InfoLines.clear();
-//   gs::SplitIconFile(path, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
+//   list.FillFrom(path);                         // both lists cleared, then split from path
 //   if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0) copy list.IconFiles[list.SelIndex];
 //   // leaving the scope frees the window, which deletes every file still listed.
 //
@@ -120,6 +119,13 @@ public:
     // The refresh: Edit1KeyDown with F5 and an empty shift state.
     void refresh();
 
+    // Clears both lists and fills them by splitting the source at `path` (SplitIconFile,
+    // with thumbnailSource()). The list notes how many images the source holds: when it
+    // took fewer (it takes at most limits::kMaxImagesPerFile of a file), the status bar
+    // says "(1/1000 of 1822)" and "Save all in one" says what the new file will lack.
+    // Returns and throws as SplitIconFile.
+    int FillFrom(const std::string& path);
+
     // The thumbnails. Each icon image file's thumbnail is made once and kept while the
     // file stays listed; a relayout sizes the picture, makes the thumbnails in view at
     // once and the others while the program is idle, the progress bar following them.
@@ -154,6 +160,8 @@ private:
     void makeThumbnails(int budgetMs);
     void showProgress();
     void repaintFrame(const gs::TRect& frame);
+    void noteSource(const std::string& path, size_t taken);
+    bool confirmLack(bool lossAsked);
     bool saveAllTo(bool askOverwrite);
     bool copyIconFile(const std::string& from, const std::string& to);
 
@@ -162,6 +170,8 @@ private:
     std::unordered_map<std::string, gs::Bitmap> captions_;  // by info line
     QTimer* thumbnailTimer_ = nullptr;                      // makes the rest while idle
     int built_ = 0;
+    size_t sourceImages_ = 0;  // the images of the files the list was filled from
+    size_t leftOut_ = 0;       // of them, those the list never took (beyond its limit)
 };
 
 // Values shared by every icon list window for the life of the process.

@@ -150,8 +150,9 @@ void TListIcons::Image1MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, int
     if (k >= 0 && k < count) vcl::setScreenCursor(vcl::TCursor::crDrag);
     if (count == 0 || SelIndex >= static_cast<int>(InfoLines.size())) return;
 
-    StatusBar1->showMessage(
-        QString::fromStdString(gs::listStatusText(SelIndex, count, InfoLines[static_cast<size_t>(SelIndex)])));
+    // A list that left images of its files out says how many they hold.
+    StatusBar1->showMessage(QString::fromStdString(gs::listStatusText(
+        SelIndex, count, InfoLines[static_cast<size_t>(SelIndex)], leftOut_ > 0 ? sourceImages_ : 0)));
 
     // The frame is drawn inverted over the thumbnails; moving it repaints both places.
     repaintFrame(SelFrame);
