@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "core/iconfile/split.h"
 #include "gui/iconlist/list_icons.h"
 
 namespace {
@@ -88,7 +87,7 @@ struct ShownList {
         }
         list = std::make_unique<iconlist::TListIcons>();
         list->WorkFolder = (dir / "work" / "").string();
-        gs::SplitIconFile(source, dir / "work", list->IconFiles, list->InfoLines, list->thumbnailSource());
+        list->FillFrom(source.string());
         label += ", " + std::to_string(list->IconFiles.size()) + " images";
         if (shown) show();
     }

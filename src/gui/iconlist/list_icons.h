@@ -147,6 +147,7 @@ public:
     static bool InsertIntoIconFile(QWidget* owner, const std::string& iconFile, const std::string& target);
 
 protected:
+    void onShowForm() override;
     void onCloseForm() override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -73,8 +73,7 @@ void TListIcons::BitBtn6Click() {
     ColCount = layout.colCount;
     Image1->resize(layout.width, layout.height);
 
-    ProgressBar1->setMinimum(0);
-    ProgressBar1->setMaximum(std::max(1, count));
+    ProgressBar1->setRange(0, std::max(1, count));
     built_ = 0;
     if (isVisible()) {
         // What the view shows first is made now; the rest while the program is idle.
@@ -109,8 +108,8 @@ void TListIcons::makeThumbnails(int budgetMs) {
 }
 
 void TListIcons::showProgress() {
-    // As each cell is done the bar stands at its position: the last is count - 1.
-    ProgressBar1->setValue(std::max(0, built_ - 1));
+    // The thumbnails made so far; an empty list has nothing to wait for.
+    ProgressBar1->setValue(IconFiles.empty() ? ProgressBar1->maximum() : built_);
 }
 
 const gs::Bitmap& TListIcons::captionOf(const std::string& line) {
@@ -166,6 +165,7 @@ void TListIcons::Image1MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, int
 
 void TListIcons::Edit1KeyDown(uint16_t& Key, vcl::TShiftState Shift) {
     if (Key == vcl::VK_F5) BitBtn6Click();
+    if (Key == vcl::VK_DELETE) DeleteSelectedIconExecute();  // as "Delete selected icon"
     const int count = static_cast<int>(IconFiles.size());
     SelIndex = gs::listSelectAfterKey(SelIndex, Key, count);
     const gs::CellOrigin cell = gs::listCellOrigin(SelIndex, ColCount);
