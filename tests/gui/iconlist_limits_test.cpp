@@ -1,6 +1,8 @@
 // The icon list says its limits: a list of a file holding more images than a list
 // takes says how many the file holds, "Save all in one" says what the new file will
 // lack before it writes it, and 256-pixel images read 256.
+#include <QFontMetrics>
+
 #include "core/iconfile/icon_format.h"
 #include "gui/vcl/message_box.h"
 #include "iconlist_test_support.h"
@@ -102,6 +104,17 @@ TEST_F(IconListLimitsTest, AListOfWholeFilesSaysNothingMore) {
     ASSERT_EQ(vt::shown().size(), 1u);
     EXPECT_NE(vt::shown()[0].text.find("lack 3 of the 1007 images"), std::string::npos) << vt::shown()[0].text;
     list->Modified = false;
+}
+
+// The longest info lines, a 256-pixel side among them, are drawn whole in their cell.
+TEST_F(IconListLimitsTest, CaptionsOfTheLongestInfoLinesFitTheirCell) {
+    for (const char* line : {" 0# 16x16x4bits", " 999# 256x256x32bits", "A 999# 256x256x32bits", "Y 999# 256x256x64bits"}) {
+        const QString text = QString::fromLatin1(line);
+        const QFont font = iconlist::captionFont(list->font(), text);
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), gs::kListCaptionMax) << line;
+        EXPECT_GE(font.pixelSize(), 8) << line;
+    }
+    EXPECT_EQ(iconlist::captionFont(list->font(), " 0# 16x16x4bits").pixelSize(), 11) << "short captions keep their size";
 }
 
 }  // namespace

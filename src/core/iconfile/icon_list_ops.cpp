@@ -40,7 +40,7 @@ TRect listThumbnailRect(int cellX, int cellY, int w, int h) {
 }
 
 TRect listCaptionBox(int cellX, int cellY, int textWidth, int textHeight) {
-    const int tw = std::min(textWidth, 126);
+    const int tw = std::min(textWidth, kListCaptionMax);
     return {cellX + (kListCellSize - tw) / 2, cellY + 122 - textHeight, cellX + (kListCellSize + tw) / 2,
             cellY + 122};
 }

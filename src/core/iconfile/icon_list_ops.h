@@ -41,6 +41,7 @@ int listCellIndexAt(int x, int y, int colCount);
 // its larger side is 118 when either side is larger (factor 118 / max(w, h) in
 // single precision, sides truncated), then centred in the cell.
 TRect listThumbnailRect(int cellX, int cellY, int w, int h);
+inline constexpr int kListCaptionMax = 126;  // the widest caption a cell shows
 // The caption box of a caption tw x th pixels (tw capped at 126), centred at the
 // bottom of the cell, its bottom edge 6 pixels above the cell's.
 TRect listCaptionBox(int cellX, int cellY, int textWidth, int textHeight);

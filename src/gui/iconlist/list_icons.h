@@ -14,6 +14,7 @@
 // the actions (move, add, delete, save) and the insertion used by Save Icon in
 // list_icons_commands.cpp.
 #include <QAction>
+#include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -174,6 +175,10 @@ private:
     size_t sourceImages_ = 0;  // the images of the files the list was filled from
     size_t leftOut_ = 0;       // of them, those the list never took (beyond its limit)
 };
+
+// The font of a cell's caption: 11 pixels of `base`, smaller when `text` would not
+// fit the cell's widest caption otherwise.
+QFont captionFont(const QFont& base, const QString& text);
 
 // Values shared by every icon list window for the life of the process.
 extern int32_t ColCount;      // columns of the last layout; 2 at start

@@ -23,11 +23,20 @@ constexpr int kCell = gs::kListCellSize;
 
 void letMessagesRun() { QCoreApplication::processEvents(); }
 
-QFont captionFont(const QFont& base) {
+}  // namespace
+
+QFont captionFont(const QFont& base, const QString& text) {
+    // 11 pixels, smaller for a caption that would be cut at the cell's widest
+    // ("A 999# 256x256x32bits"), down to what is still read with ease.
+    constexpr int kSize = 11, kSmallest = 8;
     QFont f = base;
-    f.setPixelSize(11);
+    f.setPixelSize(kSize);
+    while (f.pixelSize() > kSmallest && QFontMetrics(f).horizontalAdvance(text) > gs::kListCaptionMax)
+        f.setPixelSize(f.pixelSize() - 1);
     return f;
 }
+
+namespace {
 
 // The caption as the canvas writes it: black text on the brush (white), clipped to its
 // box, which is as wide as the text (at most 126 pixels) and as high as the font.
@@ -114,7 +123,8 @@ void TListIcons::showProgress() {
 
 const gs::Bitmap& TListIcons::captionOf(const std::string& line) {
     if (const auto it = captions_.find(line); it != captions_.end()) return it->second;
-    return captions_.emplace(line, captionPicture(QString::fromStdString(line), captionFont(font()))).first->second;
+    const QString text = QString::fromStdString(line);
+    return captions_.emplace(line, captionPicture(text, captionFont(font(), text))).first->second;
 }
 
 gs::Bitmap TListIcons::drawArea(const gs::TRect& area) {
