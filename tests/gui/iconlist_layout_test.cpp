@@ -217,6 +217,11 @@ TEST_F(IconListTest, DeleteKeyDeletesTheSelectedIcon) {
 
     for (int i = 0; i < 6; ++i) QApplication::sendEvent(list->Edit1, &del);
     EXPECT_TRUE(list->IconFiles.empty());
+    // The menu's item names the key.
+    const QList<QAction*> items = list->PopupMenu1->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text() == "Delete selected icon"; });
+    ASSERT_NE(item, items.end());
+    EXPECT_EQ((*item)->shortcut(), QKeySequence(QKeySequence::Delete));
     EXPECT_EQ(list->SelIndex, -1);
     EXPECT_TRUE(fs::is_empty(work()));
     list->Modified = false;

@@ -153,13 +153,20 @@ void TListIcons::createControls() {
 
     PopupMenu1 = new QMenu(this);
     const auto item = [this](const char* caption, QAction* action) {
-        connect(PopupMenu1->addAction(QString::fromLatin1(caption)), &QAction::triggered, action, &QAction::trigger);
+        QAction* shown = PopupMenu1->addAction(QString::fromLatin1(caption));
+        connect(shown, &QAction::triggered, action, &QAction::trigger);
+        return shown;
     };
     item("Save selected icon", SaveSelectedIcon);
     item("Save all as one icon file", SaveAll);
     item("Save all icons", SaveIcons);
     PopupMenu1->addSeparator();
-    item("Delete selected icon", DeleteSelectedIcon);
+    // The menu names the key that does the same (Edit1KeyDown); in the open menu it
+    // chooses the item.
+    QAction* deleteItem = item("Delete selected icon", DeleteSelectedIcon);
+    deleteItem->setShortcut(QKeySequence(QKeySequence::Delete));
+    deleteItem->setShortcutContext(Qt::WidgetShortcut);
+    deleteItem->setShortcutVisibleInContextMenu(true);
     item("Add icon", AddIcon);
     // The press that opened the menu must not leave the drag cursor over the menu.
     connect(PopupMenu1, &QMenu::aboutToShow, this, [] { vcl::setScreenCursor(vcl::TCursor::crDefault); });
