@@ -68,11 +68,12 @@ struct ShownList {
     fs::path dir = fs::temp_directory_path() / ("gs_bench_iconlist_" + std::to_string(::getpid()));
     std::unique_ptr<iconlist::TListIcons> list;
     std::string label;
+    fs::path source;
 
     // Split only; show() shows it.
     explicit ShownList(bool shown = true) {
         fs::create_directories(dir / "work");
-        fs::path source = dir / "thousand.ico";
+        source = dir / "thousand.ico";
         label = "built file";
         for (const char* library : kShell32)
             if (fs::exists(library)) {
@@ -144,6 +145,21 @@ void BM_IconListFileToFirstScreen(benchmark::State& state) {
     state.SetLabel(label);
 }
 BENCHMARK(BM_IconListFileToFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Of the wait before the window appears: how many images the library holds, which the
+// list learns after its split to say what it left out.
+void BM_IconListSourceImageCount(benchmark::State& state) {
+    ShownList shown(false);
+    const std::string source = shown.source.string();
+    size_t held = 0;
+    for (auto _ : state) {
+        const auto file = gs::SplitFile::open(source, gs::ImageLimit::All);
+        held = file ? gs::imagesWithoutLimit(*file) : 0;
+        benchmark::DoNotOptimize(held);
+    }
+    state.SetLabel(shown.label + ", " + std::to_string(held) + " held");
+}
+BENCHMARK(BM_IconListSourceImageCount)->Unit(benchmark::kMillisecond);
 
 void BM_IconListRelayoutAndFirstScreen(benchmark::State& state) {
     std::unique_ptr<ShownList> shown;
