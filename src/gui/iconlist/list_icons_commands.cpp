@@ -68,7 +68,13 @@ int TListIcons::FillFrom(const std::string& path) {
     IconFiles.clear();
     InfoLines.clear();
     sourceImages_ = leftOut_ = 0;
-    const int result = gs::SplitIconFile(path, WorkFolder, IconFiles, InfoLines, thumbnailSource());
+    int result = 0;
+    try {
+        result = gs::SplitIconFile(path, WorkFolder, IconFiles, InfoLines, thumbnailSource());
+    } catch (const gs::Error&) {
+        noteSource(path, IconFiles.size());  // the entries made before the failure stay
+        throw;
+    }
     noteSource(path, IconFiles.size());
     return result;
 }
