@@ -305,3 +305,25 @@ TEST_F(EditorWizardTest, SizeBoxSaysWhenTypingTakesNothing) {
     wizard->TrackBar1->setValue(20);
     EXPECT_EQ(wizard->StatusText(), "Adjust Icon Size");
 }
+
+// A person's typing reaches the size list itself (its text field passes the focus to
+// it): letters are dropped there too, and said.
+TEST_F(EditorWizardTest, TypingIntoTheSizeListItselfIsFilteredToo) {
+    gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
+    picture.fill(gs::RGB(0, 128, 255));
+    gs::setAllAlpha(picture, 0);
+    open(picture);
+    QLineEdit* box = wizard->ComboBox1->lineEdit();
+    box->end(false);
+    const auto key = [&](Qt::Key k, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(wizard->ComboBox1, &press);
+    };
+    key(Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(box->text().toStdString(), "48x32");
+    EXPECT_EQ(wizard->StatusText().toStdString(),
+              "\"a\" cannot be typed in Icon Size; choose a size from its list or drag Width and Height.");
+    key(Qt::Key_Backspace, QString());
+    key(Qt::Key_8, QStringLiteral("8"));
+    EXPECT_EQ(box->text().toStdString(), "48x38") << "digits and editing keys pass";
+}

@@ -303,9 +303,10 @@ bool TIconEditor::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == Label2 && e->type() == QEvent::MouseButtonPress) Shape2MouseDown();
     if (watched == Label9 && e->type() == QEvent::MouseButtonPress) Label9Click();
-    if (ComboBox1 && watched == ComboBox1->lineEdit() && e->type() == QEvent::KeyPress) {
+    if (ComboBox1 && (watched == ComboBox1 || watched == ComboBox1->lineEdit()) && e->type() == QEvent::KeyPress) {
         // The size box drops a typed character above code 60; editing keys and
-        // shortcuts (no text, or control characters) pass.
+        // shortcuts (no text, or control characters) pass. Typing reaches the list,
+        // which holds the focus for its text field and hands the keys on.
         const QString typed = static_cast<QKeyEvent*>(e)->text();
         if (typed.size() == 1 && typed[0].unicode() >= 32 && !gs::sizeKeyAccepted(typed[0].unicode())) {
             sizeKeyRefused(typed[0]);

@@ -104,6 +104,7 @@ void TIconEditor::connectSizePage() {
     // Characters above code 60 (letters, "x") are dropped as they are typed (the key
     // filter in eventFilter); the rest of the text stays as it is, so deleting from
     // "128x1288" leaves "128x128", which selects that entry.
+    ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
         const int i = gs::sizeListIndex(typed.toStdString());
