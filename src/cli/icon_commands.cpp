@@ -42,18 +42,6 @@ int printOpenFailure(const gs::Failure& failure) {
 
 }  // namespace
 
-namespace {
-
-// The info line of an image as a person reads it: a directory entry's 0 stands for
-// 256, and 256 is what is shown.
-std::string shownInfoLine(size_t n, const gs::IconDirEntry& entry) {
-    const auto side = [](uint8_t v) { return std::to_string(v == 0 ? 256 : v); };
-    return " " + std::to_string(n) + "# " + side(entry.width) + "x" + side(entry.height) + "x" +
-           std::to_string(entry.bitCount) + "bits";
-}
-
-}  // namespace
-
 // Only the file's headers and directories are read, and the first bytes of each image.
 int runInfo(const Args& args) {
     if (args.size() != 1) return usageError("info", "info takes one file");
@@ -63,7 +51,8 @@ int runInfo(const Args& args) {
     gs::WrittenCounts counts;
     for (const gs::ImagePlace& image : (*source)->images()) {
         if (!image.entry) continue;  // an image too short to describe itself
-        std::printf("%s\t%u bytes at %llu\n", shownInfoLine(n++, *image.entry).c_str(), image.size,
+        const gs::WrittenIconImage facts{image.entry->width, image.entry->height, image.entry->bitCount};
+        std::printf("%s\t%u bytes at %llu\n", gs::infoLine(n++, facts).c_str(), image.size,
                     static_cast<unsigned long long>(image.offset));
         if (image.shown) ++counts.shown;
         if (image.undersized) ++counts.undersized;

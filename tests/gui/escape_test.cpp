@@ -26,7 +26,7 @@ TEST_F(EscapeTest, ClosesEachWindowFromTheControlWithTheKeyboard) {
     gs::Bitmap picture(16, 16, gs::PixelFormat::pf24bit);
     picture.fill(gs::clWhite);
     const std::string bmp = at("eitemp.bmp");
-    gs::saveBitmapFile(picture, bmp);
+    EXPECT_TRUE(gs::saveBitmapFile(picture, bmp));
     giffix::Gif g;
     g.width = g.height = 8;
     g.palette = {0x000000, 0xFFFFFF};

@@ -61,7 +61,7 @@ protected:
 
     std::unique_ptr<editor::TIconEditor> wizardOn(const gs::Bitmap& picture) {
         const std::string path = at("eitemp.bmp");
-        gs::saveBitmapFile(picture, path);
+        EXPECT_TRUE(gs::saveBitmapFile(picture, path));
         auto w = std::make_unique<editor::TIconEditor>(window.get());
         w->SourcePath = path;
         w->setActivePage(w->TabSheet1);
@@ -217,10 +217,7 @@ TEST_F(TextFitTest, OpenDialogColumns) {
 
 TEST_F(TextFitTest, IconList) {
     iconlist::TListIcons list(window.get(), window->WorkFolder);
-    list.IconFiles.clear();
-    list.InfoLines.clear();
-    gs::SplitIconFile(writeIcon("three.ico", {{256, 0x336699}, {48, 0x993366}, {16, 0x669933}}), window->WorkFolder,
-                      list.IconFiles, list.InfoLines, list.thumbnailSource());
+    EXPECT_TRUE(list.FillFrom(writeIcon("three.ico", {{256, 0x336699}, {48, 0x993366}, {16, 0x669933}})));
     EXPECT_ALL_FIT("three icons", cutOffShown(&list));
 }
 
