@@ -325,6 +325,32 @@ TEST_F(LoadImageTest, SourceWithoutIconsIsTold) {
     EXPECT_TRUE(window->IconColor.empty());
 }
 
+// A work icon file left by an earlier session is not the current icon: an icon
+// source that gives no image (none in it, or the list window cancelled) leaves the
+// current icon as it was, also where that file is there.
+TEST_F(LoadImageTest, IconSourceWithoutATakenImageNeverTakesAnOldWorkIcon) {
+    fs::copy_file(writeIcon("earlier.ico", {{48, 0x808080}}), workIcon(), fs::copy_options::overwrite_existing);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty.ico", iconfix::makeIconFile({}, 1)},
+        {"header only.ico", {0, 0, 1, 0, 5, 0}},
+        {"two.ico", iconfix::makeIconFile({iconfix::plainDib(16, 16, 32, 1), iconfix::plainDib(32, 32, 32, 2)}, 1)},
+    };
+    CancelCounter cancel;
+    vcl::ScopedModalDriver driver(cancel.driver());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(at(c.name), c.bytes);
+        load(at(c.name));
+        EXPECT_TRUE(window->IconColor.empty());
+        EXPECT_TRUE(window->IconMask.empty());
+    }
+    EXPECT_EQ(cancel.opened, 1);
+}
+
 // A monochrome image: the mask from the AND half, the colour from the XOR half, at
 // 24 bits; the depth shown is the file's.
 TEST_F(LoadImageTest, MonochromeIcon) {

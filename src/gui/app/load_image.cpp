@@ -168,7 +168,9 @@ void TGlyphsmith::suiButton1Click() {
         } else {
             vcl::ShowMessage("No icon exists in this file!");
         }
-        if (taken && takeIconImage(list.IconFiles[*taken], workIcon)) Ext = ".ico";
+        // Only an image taken here becomes the current icon: the work icon file may
+        // be older than the current icon, or from an earlier session.
+        Ext = taken && takeIconImage(list.IconFiles[*taken], workIcon) ? ".ico" : "";
     }
     if (!cursorCopy.empty()) {
         std::error_code ec;
