@@ -42,6 +42,14 @@ protected:
         wizard->setActivePage(wizard->TabSheet1);
         wizard->InitImagesClick();
     }
+    // A 48 x 32 picture on the size page, its size box's text field ready for typing.
+    QLineEdit* openForTypedSizes() {
+        gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
+        picture.fill(gs::RGB(0, 128, 255));
+        gs::setAllAlpha(picture, 0);
+        open(picture);
+        return wizard->ComboBox1->lineEdit();
+    }
     int run(std::function<void(TIconEditor&)> steps) {
         vcl::ScopedModalDriver driver([&](vcl::TForm& f) { steps(static_cast<TIconEditor&>(f)); });
         return wizard->ShowModal();
@@ -243,11 +251,7 @@ TEST_F(EditorWizardTest, DepthPagePaletteEditing) {
 // Typing into the size box drops only the typed key above code 60: the "x" already in
 // the text stays, and a text that names an entry selects it.
 TEST_F(EditorWizardTest, SizeBoxFiltersOnlyTypedKeys) {
-    gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
-    picture.fill(gs::RGB(0, 128, 255));
-    gs::setAllAlpha(picture, 0);
-    open(picture);
-    QLineEdit* box = wizard->ComboBox1->lineEdit();
+    QLineEdit* box = openForTypedSizes();
     ASSERT_EQ(box->text(), "48x32");
     box->end(false);
     const auto key = [&](Qt::Key k, const QString& text) {
@@ -276,11 +280,7 @@ TEST_F(EditorWizardTest, SizeBoxFiltersOnlyTypedKeys) {
 // Typing into the size box that takes nothing says so in the status bar, what was
 // typed and what to do instead; once a size takes effect the page's text returns.
 TEST_F(EditorWizardTest, SizeBoxSaysWhenTypingTakesNothing) {
-    gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
-    picture.fill(gs::RGB(0, 128, 255));
-    gs::setAllAlpha(picture, 0);
-    open(picture);
-    QLineEdit* box = wizard->ComboBox1->lineEdit();
+    QLineEdit* box = openForTypedSizes();
     box->end(false);
     const auto key = [&](Qt::Key k, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
@@ -309,11 +309,7 @@ TEST_F(EditorWizardTest, SizeBoxSaysWhenTypingTakesNothing) {
 // A person's typing reaches the size list itself (its text field passes the focus to
 // it): letters are dropped there too, and said.
 TEST_F(EditorWizardTest, TypingIntoTheSizeListItselfIsFilteredToo) {
-    gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
-    picture.fill(gs::RGB(0, 128, 255));
-    gs::setAllAlpha(picture, 0);
-    open(picture);
-    QLineEdit* box = wizard->ComboBox1->lineEdit();
+    QLineEdit* box = openForTypedSizes();
     box->end(false);
     const auto key = [&](Qt::Key k, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
