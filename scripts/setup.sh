@@ -24,6 +24,12 @@ packages=(
   # tests: GoogleTest, Google Benchmark, the window tests under Xvfb, the tools they compare with
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick icoutils
+  # the screenshot service's tests: a private session bus, and a Wayland desktop without
+  # a screen (sway, PipeWire, the desktop portal with its wlroots back end and grim; the
+  # gtk back end only for its Access entry, without which the portal offers no
+  # screenshots), the windows on it through Qt's Wayland platform
+  dbus-daemon dbus-bin sway grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  qt6-wayland
   # the sanitizer and fuzz builds
   clang libclang-rt-dev
 )

@@ -19,7 +19,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "core/capture/capture_rules.h"
+#include "core/capture/desktop_screenshot.h"
 #include "core/gdi/bitmap.h"
 #include "gui/vcl/bit_button.h"
 #include "gui/vcl/dialogs.h"
@@ -31,6 +34,7 @@
 namespace capture {
 
 class CaptureFrame;
+class StillScreen;
 
 class TForm2 : public vcl::TForm {
     Q_OBJECT
@@ -84,20 +88,36 @@ public:
 
     // A drag of the cross is under way.
     bool capturing() const { return capturing_; }
+    // The still picture the frame moves on during a capture through the screenshot
+    // service; null otherwise.
+    StillScreen* stillScreen() const { return still_.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void onShowForm() override;
 
 private:
     void createControls();
     void connectHandlers();
     void hideForCapture();
     void showAfterCapture();
+    void endCapture();
+    // Through the screenshot service: a look before the window first shows, the
+    // still picture for one capture, and the service's refusal.
+    void checkScreenshotService();
+    bool startStillCapture();
+    void closeStill();
+    void refuseScreenCapture(gs::capture::PortalOutcome why, bool now);
 
     QImage crossPicture_;
     std::unique_ptr<CaptureFrame> frame_;
+    std::unique_ptr<StillScreen> still_;
+    gs::capture::ScreenPiece stillPiece_;  // the still picture's pixels on the desktop
+    bool serviceChecked_ = false;
+    std::string pendingProblem_;  // said when the window shows
     bool capturing_ = false;
-    bool outOfSight_ = false;   // hidden for a capture while the modal loop waits
+    bool outOfSight_ = false;   // hidden for a capture
+    bool modalAway_ = false;    // ...which ended the modal loop the window was shown in
     QEventLoop* waitLoop_ = nullptr;
 };
 
