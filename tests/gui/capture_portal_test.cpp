@@ -2,6 +2,7 @@
 // screenshot service (Wayland): the service's failures said as the window opens, the
 // capture's area chosen on the still picture, a fresh picture for every capture, and
 // the service left alone where the screen can be read directly.
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include "gui/capture/still_screen.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/screen.h"
+#include "gui/vcl/screen_cursor.h"
 
 namespace commandstest {
 namespace {
@@ -127,8 +129,9 @@ TEST_F(CapturePortalTest, ServiceFailureIsSaidAsTheWindowOpens) {
 // asks for a new picture; a capture whose picture fails keeps the one before.
 TEST_F(CapturePortalTest, CaptureOnTheStillPicture) {
     FakeService service;
-    service.answers = {FakeService::picture(1), FakeService::picture(2), FakeService::picture(3),
-                       FakeService::failure(PortalOutcome::NoAnswer)};
+    // The look as the window opens, then one picture for each capture.
+    service.answers = {FakeService::picture(9), FakeService::picture(1), FakeService::picture(2),
+                       FakeService::picture(3), FakeService::failure(PortalOutcome::NoAnswer)};
     vcl::ScopedModalDriver driver([&](vcl::TForm& form) {
         if (auto* f = dynamic_cast<TForm2*>(&form)) {
             QApplication::processEvents();
