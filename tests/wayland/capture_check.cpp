@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -70,8 +71,18 @@ TEST(WaylandCapture, ThroughTheDesktopPortal) {
         return shot.outcome == capture::PortalOutcome::Done && shot.picture.width() == kWidth &&
                shot.picture.pixel(321, 257) == backgroundAt(321, 257);
     })) << "the desktop never showed its background; last answer " << int(shot.outcome);
-    std::cout << "portal screenshot: " << msSince(t) << " ms for " << shot.picture.width() << " x "
+    std::cout << "first portal screenshot: " << msSince(t) << " ms for " << shot.picture.width() << " x "
               << shot.picture.height() << "\n";
+    // Once the services run: each request waits 100 ms for the screen to settle first.
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        t.start();
+        ASSERT_EQ(capture::portalScreenshot().outcome, capture::PortalOutcome::Done);
+        times.push_back(msSince(t));
+    }
+    std::sort(times.begin(), times.end());
+    std::cout << "portal screenshot, 5 more: " << times.front() << " to " << times.back() << " ms, median "
+              << times[2] << " ms\n";
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             ASSERT_EQ(shot.picture.pixel(x, y), backgroundAt(x, y)) << "screenshot at " << x << "," << y;
@@ -112,12 +123,16 @@ TEST(WaylandCapture, ThroughTheDesktopPortal) {
          [&] { return form() && !form()->capturing() && form()->isVisible(); },
          [&] {
              vcl::setModalDriver([](vcl::TForm& f) {
-                 auto& w = dynamic_cast<editor::TIconEditor&>(f);
-                 w.BitBtn1Click();
-                 if (w.ActivePage() == w.TabSheet2) w.BitBtn2Click();
-                 w.BitBtn6Click();
-                 w.ComboBox2->setCurrentIndex(5);  // 32 bits
-                 w.BitBtn3Click();
+                 auto* w = dynamic_cast<editor::TIconEditor*>(&f);
+                 if (!w) {
+                     ADD_FAILURE() << "a window other than the wizard: " << f.metaObject()->className();
+                     return;
+                 }
+                 w->BitBtn1Click();
+                 if (w->ActivePage() == w->TabSheet2) w->BitBtn2Click();
+                 w->BitBtn6Click();
+                 w->ComboBox2->setCurrentIndex(5);  // 32 bits
+                 w->BitBtn3Click();
              });
              QTest::mouseClick(form()->BitBtn4, Qt::LeftButton);
          }},

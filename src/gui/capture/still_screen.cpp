@@ -1,6 +1,7 @@
 #include "gui/capture/still_screen.h"
 
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,8 +36,12 @@ void StillScreen::showOn(QScreen* screen) {
     activateWindow();
     setFocus();
     // Every press, move and release of this program comes here while the capture runs.
-    grabMouse(Qt::CrossCursor);
-    grabKeyboard();
+    // A Wayland desktop keeps such holds to itself: there the window, covering the
+    // screen, has the pointer and the keys anyway.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        grabMouse(Qt::CrossCursor);
+        grabKeyboard();
+    }
 }
 
 void StillScreen::showFrame(const gs::TRect& r) {
