@@ -27,9 +27,10 @@ packages=(
   # the screenshot service's tests: a private session bus, and a Wayland desktop without
   # a screen (sway, PipeWire, the desktop portal with its wlroots back end and grim; the
   # gtk back end only for its Access entry, without which the portal offers no
-  # screenshots), the windows on it through Qt's Wayland platform
+  # screenshots), the windows on it through Qt's Wayland platform, and through X11 on
+  # its Xwayland
   dbus-daemon dbus-bin sway grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
-  qt6-wayland
+  qt6-wayland xwayland
   # the sanitizer and fuzz builds
   clang libclang-rt-dev
 )

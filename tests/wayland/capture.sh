@@ -32,7 +32,10 @@ if [ "${1:-}" = "--inside" ]; then
   logs() { tail -n 20 "$root"/*.log >&2 || true; }
 
   "$check" --write-background "$root/screen.png"
-  printf 'xwayland disable\noutput HEADLESS-1 mode 640x480 bg %s center\n' "$root/screen.png" > "$root/sway.cfg"
+  # With Xwayland the program is also tried as an X11 program inside the Wayland session.
+  xwayland=disable
+  command -v Xwayland > /dev/null && xwayland=enable
+  printf 'xwayland %s\noutput HEADLESS-1 mode 640x480 bg %s center\n' "$xwayland" "$root/screen.png" > "$root/sway.cfg"
   WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
     sway -c "$root/sway.cfg" > "$root/sway.log" 2>&1 &
   pids+=($!)
@@ -43,15 +46,23 @@ if [ "${1:-}" = "--inside" ]; then
     sleep 0.1
   done
   [ -n "$display" ] || { echo "FAIL: sway did not start" >&2; logs; exit 1; }
-  export WAYLAND_DISPLAY=$display XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
+  export WAYLAND_DISPLAY=$display XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
   export NO_AT_BRIDGE=1 GTK_A11Y=none  # no accessibility bus for the gtk back end
   unset DISPLAY
+  x11=
+  if [ "$xwayland" = enable ]; then
+    # sway hands its X display to the programs it starts.
+    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2> /dev/null | head -n 1) \
+      swaymsg exec "echo \$DISPLAY > $root/x11-display" > /dev/null || true
+    for _ in $(seq 50); do [ -s "$root/x11-display" ] && break; sleep 0.1; done
+    x11=$(cat "$root/x11-display" 2> /dev/null || true)
+  fi
 
   # A session bus of its own; its services are started here and stopped with it.
   # shellcheck disable=SC2016
   dbus-run-session -- bash -c '
     set -u
-    root=$1 check=$2
+    root=$1 check=$2 x11=$3
     pids=()
     trap "for p in \${pids[@]}; do kill \$p 2>/dev/null; done; wait" EXIT
     pipewire > "$root/pipewire.log" 2>&1 & pids+=($!)
@@ -63,8 +74,15 @@ if [ "${1:-}" = "--inside" ]; then
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2> /dev/null | grep -q true && break
       sleep 0.1
     done
-    "$check"
-  ' capture "$root" "$check" || { logs; exit 1; }
+    echo "-- the program on Wayland"
+    QT_QPA_PLATFORM=wayland "$check" || exit 1
+    if [ -n "$x11" ]; then
+      echo "-- the program on X11 inside the Wayland session (Xwayland $x11)"
+      QT_QPA_PLATFORM=xcb DISPLAY=$x11 "$check" || exit 1
+    else
+      echo "-- not tried on X11 inside the Wayland session: Xwayland is not installed"
+    fi
+  ' capture "$root" "$check" "$x11" || { logs; exit 1; }
   exit 0
 fi
 
