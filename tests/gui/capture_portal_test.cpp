@@ -213,9 +213,9 @@ TEST_F(CapturePortalTest, CaptureOnTheStillPicture) {
     EXPECT_EQ(window->IconColor.pixel(20, 20), gs::clRed);
 }
 
-// Escape on the still picture gives the capture up: nothing is taken, and the next
-// capture works. A release before the pointer was seen takes the area around
-// (-1000, -1000), all red, as on the live screen.
+// Escape on the still picture, or the desktop closing it, gives the capture up:
+// nothing is taken, and the next capture works. A release before the pointer was seen
+// takes the area around (-1000, -1000), all red, as on the live screen.
 TEST_F(CapturePortalTest, EscapeAndEarlyRelease) {
     FakeService service;
     service.answers = {FakeService::picture(1)};
@@ -230,6 +230,15 @@ TEST_F(CapturePortalTest, EscapeAndEarlyRelease) {
         EXPECT_TRUE(f.CaptureBitmap.empty());
         EXPECT_TRUE(f.SpeedButton4->isEnabled());
         EXPECT_EQ(vcl::screenCursor(), vcl::TCursor::crDefault);
+
+        // Closed by the desktop: given up too, and the window comes back.
+        f.SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
+        ASSERT_NE(f.stillScreen(), nullptr);
+        f.stillScreen()->close();
+        EXPECT_FALSE(f.capturing());
+        EXPECT_EQ(f.stillScreen(), nullptr);
+        EXPECT_FALSE(f.Timer2->Enabled());
+        EXPECT_TRUE(f.CaptureBitmap.empty());
 
         f.SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
         f.SpeedButton4MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);  // the release reaches the cross

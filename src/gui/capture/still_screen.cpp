@@ -1,5 +1,6 @@
 #include "gui/capture/still_screen.h"
 
+#include <QCloseEvent>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -80,6 +81,11 @@ void StillScreen::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void StillScreen::closeEvent(QCloseEvent* e) {
+    e->accept();
+    if (OnCancel) OnCancel();
 }
 
 }  // namespace capture

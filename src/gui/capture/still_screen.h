@@ -3,7 +3,7 @@
 // through its screenshot service, the capture's area is chosen on a screenshot shown
 // full screen, one picture pixel on one screen pixel. The capture frame is drawn on
 // it and follows the pointer as on the live screen; the release of a button ends the
-// capture, and Escape gives it up.
+// capture; Escape, or the desktop closing the window, gives it up.
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -43,6 +43,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;  // closed by the desktop: given up
 
 private:
     void seen(QPointF local);
