@@ -160,6 +160,13 @@ TEST_F(CapturePortalTest, CaptureOnTheStillPicture) {
             EXPECT_EQ(shown.pixelColor(100, 123), QColor(Qt::white));
             EXPECT_EQ(shown.pixelColor(100, 100), QColor(100, 100, 1));
             EXPECT_EQ(shown.pixelColor(74, 74), QColor(74, 74, 1));
+            // The moves of the held button may reach the cross instead: they count too.
+            const QPoint crossAt = f->SpeedButton4->mapFromGlobal(QPoint(120, 90));
+            guitest::sendMouse(f->SpeedButton4, QEvent::MouseMove, crossAt, Qt::LeftButton);
+            f->Timer2Timer();
+            EXPECT_EQ(capture::CrossPoint, QPoint(120, 90));
+            guitest::sendMouse(still, QEvent::MouseMove, {100, 100}, Qt::NoButton);
+            f->Timer2Timer();
             // Released elsewhere: the frame of the last tick counts.
             guitest::sendMouse(still, QEvent::MouseButtonRelease, {300, 300});
             EXPECT_FALSE(f->capturing());

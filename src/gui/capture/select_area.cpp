@@ -220,6 +220,10 @@ void TForm2::connectHandlers() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* e) {
+    // The moves of the button held since the press on the cross may keep coming here
+    // while the frame moves on the still picture.
+    if (watched == SpeedButton4 && e->type() == QEvent::MouseMove && still_)
+        still_->pointerAt(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
     if (watched == SpeedButton4 &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
          e->type() == QEvent::MouseButtonDblClick)) {

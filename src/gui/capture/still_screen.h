@@ -31,6 +31,9 @@ public:
     // Where the pointer was last seen over the picture, in desktop coordinates;
     // nothing before it has been seen.
     std::optional<QPoint> pointer() const { return pointer_; }
+    // The pointer seen at `global` (desktop coordinates) by another window of the
+    // program: the one the drag began on may keep the moves of the held button.
+    void pointerAt(QPoint global) { pointer_ = global; }
 
     // The release of a mouse button, in desktop coordinates.
     std::function<void(vcl::TMouseButton, vcl::TShiftState, int X, int Y)> OnRelease;
