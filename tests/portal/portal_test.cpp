@@ -52,10 +52,12 @@ public:
         Silent,        // replies with the handle and never answers
         LateAnswer,    // as Silent, and answers 0 with `shot` when told to close
         NoInterface,   // the object is there, the Screenshot interface is not
+        Error,         // the call fails with the error `error`
     };
     Mode mode = Mode::Picture;
     uint code = 0;
     QVariantMap results;
+    QString error;
     fs::path shot;
     bool answerBeforeReply = true;  // the answer leaves before the reply to the call
 
@@ -77,6 +79,10 @@ public:
         }
         if (m.path() != kObject || m.interface() != kScreenshot || mode == Mode::NoInterface) return false;
         calls.push_back(m.member());
+        if (mode == Mode::Error) {
+            bus_.send(m.createErrorReply(error, QStringLiteral("as the test wants")));
+            return true;
+        }
         const QList<QVariant> args = m.arguments();
         if (args.size() != 2) return false;
         const QVariantMap opts = qdbus_cast<QVariantMap>(args[1]);
@@ -168,18 +174,24 @@ TEST_F(PortalTest, RefusalsAndMissingService) {
         const char* what;
         FakePortal::Mode mode;
         uint code;
+        const char* error;
         PortalOutcome outcome;
     };
     const Case cases[] = {
-        {"cancelled (1)", FakePortal::Mode::Answer, 1, PortalOutcome::Cancelled},
-        {"ended some other way (2)", FakePortal::Mode::Answer, 2, PortalOutcome::Refused},
-        {"an answer it does not name", FakePortal::Mode::Answer, 9, PortalOutcome::Refused},
-        {"no Screenshot interface", FakePortal::Mode::NoInterface, 0, PortalOutcome::Missing},
+        {"cancelled (1)", FakePortal::Mode::Answer, 1, "", PortalOutcome::Cancelled},
+        {"ended some other way (2)", FakePortal::Mode::Answer, 2, "", PortalOutcome::Refused},
+        {"an answer it does not name", FakePortal::Mode::Answer, 9, "", PortalOutcome::Refused},
+        {"no Screenshot interface", FakePortal::Mode::NoInterface, 0, "", PortalOutcome::Missing},
+        {"the bus could not start it", FakePortal::Mode::Error, 0, "org.freedesktop.DBus.Error.Spawn.ChildExited",
+         PortalOutcome::Missing},
+        {"access denied", FakePortal::Mode::Error, 0, "org.freedesktop.DBus.Error.AccessDenied", PortalOutcome::Refused},
+        {"no such method", FakePortal::Mode::Error, 0, "org.freedesktop.DBus.Error.UnknownMethod", PortalOutcome::Missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         portal->mode = c.mode;
         portal->code = c.code;
+        portal->error = QString::fromLatin1(c.error);
         portal->results = FakePortal::uriOf(portal->shot);
         writeShot(pattern(4, 4));
         const auto started = std::chrono::steady_clock::now();

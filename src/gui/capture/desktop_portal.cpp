@@ -111,10 +111,12 @@ Answer request(const QString& interface, const QString& method, QVariantMap opti
         const QDBusPendingReply<QDBusObjectPath> reply = watcher;
         if (reply.isError()) {
             const QDBusError::ErrorType e = reply.error().type();
+            // A service the bus could not start is as missing as one it does not know.
+            const bool notStarted = reply.error().name().startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn"));
             failed = (e == QDBusError::NoReply || e == QDBusError::Timeout || e == QDBusError::TimedOut)
                          ? PortalOutcome::NoAnswer
                      : (e == QDBusError::ServiceUnknown || e == QDBusError::UnknownInterface ||
-                        e == QDBusError::UnknownMethod || e == QDBusError::UnknownObject)
+                        e == QDBusError::UnknownMethod || e == QDBusError::UnknownObject || notStarted)
                          ? PortalOutcome::Missing
                          : PortalOutcome::Refused;
             loop.quit();
