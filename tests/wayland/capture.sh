@@ -21,8 +21,9 @@ if [ "${1:-}" = "--inside" ]; then
   check=$2 root=$3
   export HOME=$root/home XDG_RUNTIME_DIR=$root/run TMPDIR=$root
   export XDG_CONFIG_HOME=$root/home/.config XDG_CACHE_HOME=$root/home/.cache XDG_DATA_HOME=$root/home/.local/share
-  mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   pids=()
+  # shellcheck disable=SC2317  # called by the trap
   stop_all() {
     local p
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -52,7 +53,7 @@ if [ "${1:-}" = "--inside" ]; then
   x11=
   if [ "$xwayland" = enable ]; then
     # sway hands its X display to the programs it starts.
-    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2> /dev/null | head -n 1) \
+    SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n 1) \
       swaymsg exec "echo \$DISPLAY > $root/x11-display" > /dev/null || true
     for _ in $(seq 50); do [ -s "$root/x11-display" ] && break; sleep 0.1; done
     x11=$(cat "$root/x11-display" 2> /dev/null || true)
@@ -75,10 +76,10 @@ if [ "${1:-}" = "--inside" ]; then
       sleep 0.1
     done
     echo "-- the program on Wayland"
-    QT_QPA_PLATFORM=wayland "$check" || exit 1
+    QT_QPA_PLATFORM=wayland timeout 120 "$check" || exit 1
     if [ -n "$x11" ]; then
       echo "-- the program on X11 inside the Wayland session (Xwayland $x11)"
-      QT_QPA_PLATFORM=xcb DISPLAY=$x11 "$check" || exit 1
+      QT_QPA_PLATFORM=xcb DISPLAY=$x11 timeout 120 "$check" || exit 1
     else
       echo "-- not tried on X11 inside the Wayland session: Xwayland is not installed"
     fi
@@ -108,11 +109,12 @@ if [ "$(id -u)" -ne 0 ]; then
   bash "$work/capture.sh" --inside "$work/capture_check" "$work"
   exit 0
 fi
-command -v unshare > /dev/null && command -v setpriv > /dev/null || skip "unshare or setpriv is missing"
+if ! command -v unshare > /dev/null || ! command -v setpriv > /dev/null; then skip "unshare or setpriv is missing"; fi
 unshare --pid --fork --mount-proc --mount true 2> /dev/null || skip "cannot make a process namespace here"
 chmod 755 "$work"
 chown -R 65534:65534 "$work"
 # Inside the namespace the private folder is /tmp.
+# shellcheck disable=SC2016
 unshare --pid --fork --kill-child --mount-proc --mount sh -c '
   mount --bind "$1" /tmp &&
   exec setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all \
