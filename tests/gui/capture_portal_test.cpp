@@ -137,6 +137,7 @@ TEST_F(CapturePortalTest, CaptureOnTheStillPicture) {
             QApplication::processEvents();
             EXPECT_TRUE(vt::shownMessages().empty());
             EXPECT_TRUE(f->SpeedButton4->isEnabled());
+            EXPECT_TRUE(f->screenshotServiceKnown());
             EXPECT_EQ(service.asked, 1) << "one look at the service as the window opens";
 
             f->SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
@@ -228,6 +229,12 @@ TEST_F(CapturePortalTest, EscapeAndEarlyRelease) {
     service.answers = {FakeService::picture(1)};
     vcl::ScopedModalDriver driver([&](vcl::TForm& form) {
         auto& f = dynamic_cast<TForm2&>(form);
+        // A press while the look at the service is under way does nothing.
+        f.SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
+        EXPECT_FALSE(f.capturing());
+        EXPECT_EQ(service.asked, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(service.asked, 1);
         f.SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
         ASSERT_NE(f.stillScreen(), nullptr);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

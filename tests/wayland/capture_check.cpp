@@ -104,7 +104,7 @@ TEST(WaylandCapture, ThroughTheDesktopPortal) {
     const auto exposed = [](QWidget* w) { return w && w->windowHandle() && w->windowHandle()->isExposed(); };
     const std::vector<Step> steps = {
         {"the capture window shows",
-         [&] { return form() && form()->isVisible() && exposed(form()); },
+         [&] { return form() && form()->isVisible() && exposed(form()) && form()->screenshotServiceKnown(); },
          [&] {
              ASSERT_TRUE(form()->SpeedButton4->isEnabled()) << form()->SpeedButton4->toolTip().toStdString();
              pressed.start();

@@ -242,7 +242,6 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
 }
 
 int TForm2::ShowModal() {
-    checkScreenshotService();
     for (;;) {
         const int result = vcl::TForm::ShowModal();
         if (!outOfSight_) return result;
@@ -323,7 +322,8 @@ void TForm2::ComboBox1Change() {
 // ---- capturing from the screen ----
 
 void TForm2::SpeedButton4MouseDown(vcl::TMouseButton, vcl::TShiftState, int, int) {
-    if (capturing_ || !SpeedButton4->isEnabled()) return;
+    // Not while the look at the screenshot service, as the window showed, is under way.
+    if (capturing_ || !SpeedButton4->isEnabled() || (serviceAsked_ && !serviceLooked_)) return;
     capturing_ = true;
     CrossPoint = QPoint(-1000, -1000);
     vcl::setScreenCursor(vcl::TCursor::crCross);

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "core/capture/capture_rules.h"
 #include "core/capture/desktop_screenshot.h"
@@ -91,6 +90,9 @@ public:
     // The still picture the frame moves on during a capture through the screenshot
     // service; null otherwise.
     StillScreen* stillScreen() const { return still_.get(); }
+    // Where the screen is read through the screenshot service: the look at it as the
+    // window showed has its answer (the cross is disabled if it failed).
+    bool screenshotServiceKnown() const { return serviceLooked_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -102,19 +104,19 @@ private:
     void hideForCapture();
     void showAfterCapture();
     void endCapture();
-    // Through the screenshot service: a look before the window first shows, the
-    // still picture for one capture, and the service's refusal.
+    // Through the screenshot service: a look as the window first shows, the still
+    // picture for one capture, and the service's refusal.
     void checkScreenshotService();
     bool startStillCapture();
     void closeStill();
-    void refuseScreenCapture(gs::capture::PortalOutcome why, bool now);
+    void refuseScreenCapture(gs::capture::PortalOutcome why);
 
     QImage crossPicture_;
     std::unique_ptr<CaptureFrame> frame_;
     std::unique_ptr<StillScreen> still_;
     gs::capture::ScreenPiece stillPiece_;  // the still picture's pixels on the desktop
-    bool serviceChecked_ = false;
-    std::string pendingProblem_;  // said when the window shows
+    bool serviceAsked_ = false;   // the look at the screenshot service has begun
+    bool serviceLooked_ = false;  // ...and has its answer
     bool capturing_ = false;
     bool outOfSight_ = false;   // hidden for a capture
     bool modalAway_ = false;    // ...which ended the modal loop the window was shown in

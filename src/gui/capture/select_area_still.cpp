@@ -1,5 +1,5 @@
 // The capture window where the screen is read through the desktop's screenshot
-// service: the look at the service before the window first shows, the still picture a
+// service: the look at the service as the window first shows, the still picture a
 // capture's frame moves on, and what the window says when the service fails.
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,29 +30,26 @@ gs::TRect desktopBounds() {
 
 }  // namespace
 
-// Asked before the window first shows, so that a service that is missing, refuses or
-// does not answer is said at once, before any drag. The picture is not kept: each
-// capture takes its own.
+// Asked as soon as the window first shows, before it takes any input, so that a
+// service that is missing, refuses or does not answer is said at once, before any drag.
+// The picture is not kept: each capture takes its own.
 void TForm2::checkScreenshotService() {
-    if (serviceChecked_ || screenAccess() != ScreenAccess::Portal) return;
-    serviceChecked_ = true;
     const PortalScreenshot shot = portalScreenshot();
-    if (shot.outcome != PortalOutcome::Done) refuseScreenCapture(shot.outcome, false);
+    serviceLooked_ = true;
+    if (shot.outcome != PortalOutcome::Done) refuseScreenCapture(shot.outcome);
 }
 
-void TForm2::refuseScreenCapture(PortalOutcome why, bool now) {
+void TForm2::refuseScreenCapture(PortalOutcome why) {
     const std::string problem = cap::screenshotProblem(why);
     SpeedButton4->setEnabled(false);
     SpeedButton4->setToolTip(QString::fromStdString(problem));
-    if (now) vcl::ShowMessage(problem);
-    else pendingProblem_ = problem;
+    vcl::ShowMessage(problem);
 }
 
-// Said over the window once it is on the screen.
 void TForm2::onShowForm() {
-    if (pendingProblem_.empty()) return;
-    QTimer::singleShot(0, this, [this, problem = std::move(pendingProblem_)] { vcl::ShowMessage(problem); });
-    pendingProblem_.clear();
+    if (serviceAsked_ || screenAccess() != ScreenAccess::Portal) return;
+    serviceAsked_ = true;
+    QTimer::singleShot(0, this, [this] { vcl::guarded([this] { checkScreenshotService(); }); });
 }
 
 // The window steps out of the picture, the desktop takes a screenshot, and the part
@@ -82,7 +79,7 @@ bool TForm2::startStillCapture() {
     if (part.isNull()) {
         endCapture();
         showAfterCapture();
-        refuseScreenCapture(shot.outcome == PortalOutcome::Done ? PortalOutcome::Unreadable : shot.outcome, true);
+        refuseScreenCapture(shot.outcome == PortalOutcome::Done ? PortalOutcome::Unreadable : shot.outcome);
         return false;
     }
     stillPiece_ = {bounds, vcl::fromQImage(part.convertToFormat(QImage::Format_RGB32), gs::PixelFormat::pf24bit)};
