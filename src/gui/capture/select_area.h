@@ -1,9 +1,13 @@
 #pragma once
 // TForm2: the screen capture window, "Capture picture from screen". The user drags the
 // cross onto the screen; while the button is held a frame of the chosen size follows
-// the pointer, and the release copies the screen inside the frame. The picture can also
-// come from the clipboard; it is panned inside the chosen size, copied back to the
-// clipboard or saved as a bitmap file.
+// the pointer, and the release copies the screen inside the frame. Where the desktop
+// lets programs read the screen only through its screenshot service (Wayland, and X11
+// programs inside a Wayland session), the press on the cross takes a screenshot and the
+// frame moves on that still picture, shown full screen; when the service is missing,
+// refuses or does not answer, the window says so as it opens and disables the cross.
+// The picture can also come from the clipboard; it is panned inside the chosen size,
+// copied back to the clipboard or saved as a bitmap file.
 //
 // How the main window uses it (Capture Icon, capture_icon.cpp):
 //   TForm2 form(this);                          // owner: the main window; Form2 while it lives
