@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 
 #include "cli/cli.h"
-#include "core/messages.h"
+#include "words/failure_text.h"
 
 namespace cli {
 
@@ -91,6 +91,11 @@ void printCommandHelp(const Command& c, std::FILE* out) {
 
 void printError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
+int printFailure(const gs::Failure& failure) {
+    if (const std::string text = words::sentence(failure); !text.empty()) printError(text);
+    return kNothingOrBadInput;
+}
+
 int usageError(const std::string& command, const std::string& text) {
     std::fprintf(stderr, "glyphsmith-cli: %s\n", text.c_str());
     if (const Command* c = findCommand(command)) std::fprintf(stderr, "Usage: glyphsmith-cli %s %s\n", c->name, c->synopsis);
@@ -114,7 +119,6 @@ int runCommand(int argc, char** argv);
 int run(int argc, char** argv) { return checkedOutput(runCommand(argc, argv)); }
 
 int runCommand(int argc, char** argv) {
-    gs::setMessageHandler(printError);
     if (argc < 2) {
         printUsage(stderr);
         return kWrongUsage;

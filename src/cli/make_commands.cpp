@@ -107,11 +107,7 @@ int runMake(const Args& args) {
     if (similarityGiven && !options.transparent) return wrong("--similarity goes with --transparent");
 
     roomForPictures(64 << 20);
-    std::string error;
-    if (!gs::makeIconFile(pictures, out, options, &error)) {
-        printError(error);
-        return kNothingOrBadInput;
-    }
+    if (const auto made = gs::makeIconFile(pictures, out, options); !made) return printFailure(made.failure());
     std::printf("%zu images written to %s\n", options.sizes.size(), out.c_str());
     return kDone;
 }
@@ -120,11 +116,8 @@ int runThumbnail(const Args& args) {
     if (args.size() != 3) return usageError("thumbnail", "thumbnail takes a file, a target and a size");
     const auto side = parseNumber(args[2], 1, gs::kMaxThumbnailSide);
     if (!side) return usageError("thumbnail", "the size is a number from 1 to " + std::to_string(gs::kMaxThumbnailSide));
-    std::string error;
-    if (!gs::writeIconThumbnail(args[0], args[1], *side, &error)) {
-        printError(error);
-        return kNothingOrBadInput;
-    }
+    if (const auto written = gs::writeIconThumbnail(args[0], args[1], *side); !written)
+        return printFailure(written.failure());
     return kDone;
 }
 

@@ -301,7 +301,7 @@ TEST_F(CaptureTest, SaveAsBitmapFile) {
     vt::answerFileDialog(at("shot.png"));
     f->BitBtn3Click();
     EXPECT_FALSE(fs::exists(at("shot.png")));
-    const gs::Bitmap saved = gs::loadBitmapFile(at("shot.bmp"));
+    const gs::Bitmap saved = *gs::loadBitmapFile(at("shot.bmp"));
     EXPECT_EQ(saved.pixelFormat(), PixelFormat::pf32bit);
     EXPECT_EQ(saved, f->Image1->Bitmap());
     EXPECT_EQ(saved.pixel(49, 49), gs::clRed);
@@ -461,7 +461,7 @@ TEST_F(CaptureTest, OnlyRealTransparencySkipsTheTransparencyPage) {
     testsupport::writeFile(at("clear.gif"), giffix::encode(clearGif));
     gs::Bitmap bmp24 = pattern(40, 40);
     bmp24.setPixelFormat(PixelFormat::pf24bit);
-    gs::saveBitmapFile(bmp24, at("plain.bmp"));
+    EXPECT_TRUE(gs::saveBitmapFile(bmp24, at("plain.bmp")));
     const std::string pngWithAlpha = writePngWithAlpha("clear.png");
 
     enum class Road { Capture, Paste, Load };

@@ -10,7 +10,6 @@
 #include "core/byte_source.h"
 #include "core/iconfile/icon_format.h"
 #include "core/limits.h"
-#include "core/messages.h"
 
 namespace gs {
 
@@ -204,11 +203,8 @@ std::optional<PeLayout> layoutOf(ByteSource& r) {
 ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit) {
     ExeIconTable table;
     const auto layout = layoutOf(file);
-    if (!layout) {
-        // A file that could not be read says so itself (see ByteSource::failure).
-        if (file.failure().empty()) tellUser("There is no icon in this file!");
-        return table;
-    }
+    if (!layout) return table;
+    table.executable = true;
     walkIconResources(file, *layout, [&](const IconResource& res) {
         // The data address is taken relative to the resource section, in 32-bit arithmetic.
         const uint32_t pos = res.dataAddress - layout->resourceAddress + layout->resourcePointer;

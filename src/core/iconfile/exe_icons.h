@@ -34,11 +34,13 @@ class ByteSource;
 // of fewer than limits::kMinExeIconBytes), or all of them, the small ones flagged.
 struct ExeIconTable {
     std::vector<ExeIconRow> rows;
+    bool executable = false;  // the file has the headers of an executable the walk understands
     int32_t count() const { return static_cast<int32_t>(rows.size()); }
     void clear() { rows.clear(); }
 };
 
-// The walk. Shows "There is no icon in this file!" when no executable header is found.
+// The walk. A file without the headers of an executable gives a table without rows
+// whose `executable` is false.
 ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 ExeIconTable scanExeIcons(std::span<const uint8_t> file);
 

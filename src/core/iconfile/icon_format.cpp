@@ -6,7 +6,6 @@
 #include "core/byte_writer.h"
 #include "core/file_io.h"
 #include "core/limits.h"
-#include "core/messages.h"
 #include "core/pictures/png_codec.h"
 
 namespace gs {
@@ -163,12 +162,9 @@ std::optional<IconImageInfo> readLastIconImageInfo(std::span<const uint8_t> byte
     return info;
 }
 
-std::optional<IconImageInfo> readLastIconImageInfo(const std::filesystem::path& path) {
+Result<std::optional<IconImageInfo>> readLastIconImageInfo(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
-    if (!bytes) {
-        tellUser("Can not open file " + path.string());
-        return std::nullopt;
-    }
+    if (!bytes) return bytes.failure();
     return readLastIconImageInfo(*bytes);
 }
 

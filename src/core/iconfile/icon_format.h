@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/gdi/bitmap.h"
+#include "core/result.h"
 
 namespace gs {
 
@@ -105,9 +106,9 @@ std::optional<IconDirEntry> singleImageEntry(const IconImageFacts& facts, uint64
 // The facts of the last image of an icon file, as the main window shows them:
 // width, height (biHeight / 2), bit count, the pixel format of that bit count, the
 // size and the offset of the image data. The file is opened for reading only.
-// std::nullopt when the file holds no readable image; when it cannot be opened,
-// "Can not open file " + path is shown first. An entry whose data is damaged (not
-// inside the file, or under 16 bytes) is passed over.
+// std::nullopt when the file holds no readable image; the reason (Fault::CannotOpen)
+// when it cannot be read. An entry whose data is damaged (not inside the file, or
+// under 16 bytes) is passed over.
 struct IconImageInfo {
     int32_t width = 0;
     int32_t height = 0;
@@ -116,7 +117,7 @@ struct IconImageInfo {
     int32_t size = 0;
     int32_t offset = 0;
 };
-std::optional<IconImageInfo> readLastIconImageInfo(const std::filesystem::path& path);
+Result<std::optional<IconImageInfo>> readLastIconImageInfo(const std::filesystem::path& path);
 std::optional<IconImageInfo> readLastIconImageInfo(std::span<const uint8_t> bytes);
 
 }  // namespace gs

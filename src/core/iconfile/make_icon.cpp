@@ -36,59 +36,43 @@ bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> p
 }
 
 // The picture in `bytes`, by what they begin with.
-std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes, std::string* why) {
-    auto fail = [why](const char* reason) -> std::optional<Bitmap> {
-        *why = reason;
-        return std::nullopt;
-    };
+Result<Bitmap> decodePicture(std::span<const uint8_t> bytes) {
+    const auto damaged = [](Format format) { return Failure(Fault::NotAPicture, format); };
     if (hasPngSignature(bytes)) {
-        if (auto b = decodePngPicture(bytes)) return b;
-        return fail("the PNG picture is damaged or too large");
+        if (auto b = decodePngPicture(bytes)) return std::move(*b);
+        return damaged(Format::Png);
     }
     if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) {
-        if (auto b = decodeJpeg(bytes)) return b;
-        return fail("the JPEG picture is damaged or too large");
+        if (auto b = decodeJpeg(bytes)) return std::move(*b);
+        return damaged(Format::Jpeg);
     }
     if (startsWith(bytes, {'G', 'I', 'F', '8'})) {
         auto gif = decodeGif(bytes);
         if (gif && !gif->empty()) return gif->frame(0);
-        return fail("the GIF picture is damaged or too large");
+        return damaged(Format::Gif);
     }
     if (startsWith(bytes, {'B', 'M'})) {
-        try {
-            return readBitmapFile(bytes);
-        } catch (const std::exception&) {
-            return fail("the bitmap is damaged or of a kind that is not read");
-        }
+        if (auto b = readBitmapFile(bytes)) return b;
+        return damaged(Format::Bitmap);
     }
-    if (looksLikeEnhancedMetafile(bytes)) return fail("an enhanced metafile (EMF) is not read");
+    if (looksLikeEnhancedMetafile(bytes)) return damaged(Format::EnhancedMetafile);
     if (inspectMetafile(bytes)) {
-        if (auto b = renderMetafile(bytes)) return b;  // MetafileDrawingUnavailable goes to the caller
-        return fail("the metafile cannot be drawn");
+        auto b = renderMetafile(bytes);
+        // A machine without libwmf or its fonts is told as such, not as a damaged file.
+        if (b || b.failure().fault != Fault::NotValid) return b;
+        return damaged(Format::Metafile);
     }
-    return fail("not a picture that is read (BMP, JPEG, PNG, GIF or WMF)");
+    return damaged(Format::Unknown);
 }
 
 }  // namespace
 
-std::optional<Bitmap> readPictureFile(const std::filesystem::path& path, std::string* why) {
-    std::string note;
-    const auto bytes = readFileBytes(path, &note);
-    if (!bytes) {
-        *why = note.empty() ? "the file cannot be opened" : note;
-        return std::nullopt;
-    }
-    try {
-        auto picture = decodePicture(*bytes, why);
-        if (picture && picture->empty()) {
-            *why = "the picture has no pixels";
-            return std::nullopt;
-        }
-        return picture;
-    } catch (const MetafileDrawingUnavailable& e) {
-        *why = e.what();
-        return std::nullopt;
-    }
+Result<Bitmap> readPictureFile(const std::filesystem::path& path) {
+    const auto bytes = readFileBytes(path);
+    if (!bytes) return bytes.failure();
+    auto picture = decodePicture(*bytes);
+    if (picture && picture->empty()) return Failure(Fault::EmptyPicture, Format::Unknown, path);
+    return picture;
 }
 
 size_t pictureForSize(const std::vector<int>& sides, int size) {
@@ -173,29 +157,25 @@ std::vector<uint8_t> iconFileOf(const std::vector<StoredIconImage>& images) {
         if (image.data.empty()) return {};
         joined.push_back({e, image.data});
     }
-    if (joined.empty() || joinLimitProblem(joined)) return {};
+    if (joined.empty() || !checkJoinLimits(joined)) return {};
     return buildJoinedIconFile(joined);
 }
 
-bool makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
-                  const MakeIconOptions& options, std::string* error) {
-    auto fail = [error](const std::string& text) {
-        if (error) *error = text;
-        return false;
-    };
-    if (pictures.empty()) return fail("No picture to make the icon from");
-    if (options.sizes.empty()) return fail("No icon size to make");
+Status makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
+                    const MakeIconOptions& options) {
+    if (pictures.empty()) return Failure(Fault::NoPicture);
+    if (options.sizes.empty()) return Failure(Fault::NoSize);
     for (int size : options.sizes)
         if (size < 1 || size > limits::kMaxIconSide)
-            return fail("The icon size " + std::to_string(size) + " is not between 1 and 256");
-    if (!isAllowedDepth(options.depth) || options.depth == 0) return fail("The colour depth is not 1, 4, 8, 16, 24 or 32");
+            return Failure(Fault::SizeOutOfRange).withCount(size, limits::kMaxIconSide);
+    if (!isAllowedDepth(options.depth) || options.depth == 0)
+        return Failure(Fault::DepthOutOfRange).withCount(options.depth);
 
     std::vector<Bitmap> read;
     std::vector<int> sides;
     for (const auto& path : pictures) {
-        std::string why;
-        auto picture = readPictureFile(path, &why);
-        if (!picture) return fail("Can not read the picture " + path.string() + ": " + why);
+        auto picture = readPictureFile(path);
+        if (!picture) return picture.failure().because(Fault::CannotReadPicture, Format::Unknown, path);
         sides.push_back(std::max(picture->width(), picture->height()));
         read.push_back(std::move(*picture));
     }
@@ -211,14 +191,13 @@ bool makeIconFile(const std::vector<std::filesystem::path>& pictures, const std:
             read[which] = Bitmap();  // its memory serves the images made next
         }
         Bitmap color, mask;
-        if (!maker->image(size, color, mask)) return fail("The icon image of size " + std::to_string(size) + " cannot be made");
+        if (!maker->image(size, color, mask))
+            return Failure(Fault::ImageCannotBeMade).withCount(size);
         images.push_back(storeIconImage(color, mask, options));
     }
     const std::vector<uint8_t> bytes = iconFileOf(images);
-    if (bytes.empty()) return fail("The icon images do not fit in one icon file");
-    std::string why;
-    if (!writeFileAtomic(target, bytes, &why)) return fail(why.empty() ? "Can not write " + target.string() : why);
-    return true;
+    if (bytes.empty()) return Failure(Fault::DoesNotFit, Format::IconFile);
+    return writeFileAtomic(target, bytes);
 }
 
 }  // namespace gs

@@ -59,11 +59,11 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
     return out;
 }
 
-bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
-                      const Bitmap* colorPicture) {
-    if (!isAllowedDepth(depth) || !icon.valid() || path.empty()) return false;
+Status WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
+                        const Bitmap* colorPicture) {
+    if (!isAllowedDepth(depth)) return Failure(Fault::DepthOutOfRange).withCount(depth);
     const Bitmap& source = (colorPicture && !colorPicture->empty()) ? *colorPicture : icon.color;
-    if (source.empty()) return false;
+    if (!icon.valid() || path.empty() || source.empty()) return Failure(Fault::NothingToWrite, Format::Unknown, path);
 
     // The icon's mask laid over the colour source; outside the mask is opaque.
     const int w = source.width(), h = source.height();
@@ -77,7 +77,7 @@ bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path,
         }
 
     const std::vector<uint8_t> bytes = workIconBytes(source, transparent, depth);
-    if (bytes.empty()) return false;
+    if (bytes.empty()) return Failure(Fault::CannotEncode, Format::IconFile, path);
     return writeFileAtomic(path, bytes);
 }
 
@@ -108,18 +108,12 @@ std::vector<bool> workIconTransparency(const Bitmap& color, const Bitmap& mask) 
     return transparent;
 }
 
-bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path, std::string* error) {
-    if (color.empty() || mask.empty() || path.empty()) {
-        if (error) *error = "There is no icon to write to " + path.string();
-        return false;
-    }
+Status WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path) {
+    if (color.empty() || mask.empty() || path.empty()) return Failure(Fault::NothingToWrite, Format::Unknown, path);
     const std::vector<uint8_t> bytes =
         workIconBytes(color, workIconTransparency(color, mask), bitCountOf(color.pixelFormat()));
-    if (bytes.empty()) {
-        if (error) *error = "The icon can not be written to " + path.string();
-        return false;
-    }
-    return writeFileAtomic(path, bytes, error);
+    if (bytes.empty()) return Failure(Fault::CannotEncode, Format::IconFile, path);
+    return writeFileAtomic(path, bytes);
 }
 
 }  // namespace gs

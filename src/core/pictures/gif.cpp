@@ -152,12 +152,12 @@ int countGifImages(std::span<const uint8_t> bytes) {
     }
 }
 
-std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits) {
+Result<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits) {
     MemSource src{bytes, 0};
     int error = 0;
     GifPtr gif(DGifOpen(&src, readFromMemory, &error));
-    if (!gif) return std::nullopt;
-    if (!withinLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) return std::nullopt;
+    if (!gif) return Failure(Fault::NotAPicture, Format::Gif);
+    if (!withinLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) return Failure(Fault::NotAPicture, Format::Gif);
     GifFrames out(gif->SWidth, gif->SHeight);
     out.limits = limits;
 
@@ -226,9 +226,9 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
         image.transparent = next.transparent;
         image.disposal = disposalOf(next.disposal);
         next = Control{};
-        out.append(std::move(image));
+        if (!out.append(std::move(image))) break;  // not on the screen: taken as damage
     }
-    if (out.empty()) return std::nullopt;
+    if (out.empty()) return Failure(Fault::NotAPicture, Format::Gif);
     out.imagesInFile = out.frameCount();
     // A limit ended the list: the images that remain are counted, not decoded.
     if (out.end == GifEnd::tooManyFrames || out.end == GifEnd::tooManyPixels)
@@ -236,9 +236,9 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
     return out;
 }
 
-std::optional<GifFrames> loadGif(const std::filesystem::path& path, const GifLimits& limits) {
+Result<GifFrames> loadGif(const std::filesystem::path& path, const GifLimits& limits) {
     const auto bytes = readFileBytes(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::Gif, path);
     return decodeGif(*bytes, limits);
 }
 

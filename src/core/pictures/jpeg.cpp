@@ -8,7 +8,6 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/limits.h"
@@ -121,20 +120,20 @@ bool decodeInto(std::span<const uint8_t> bytes, Bitmap& out, std::vector<uint8_t
 
 }  // namespace
 
-std::optional<Bitmap> decodeJpeg(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return std::nullopt;
+Result<Bitmap> decodeJpeg(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return Failure(Fault::NotAPicture, Format::Jpeg);
     auto out = std::make_unique<Bitmap>();
     auto cmykRow = std::make_unique<std::vector<uint8_t>>();
-    if (!decodeInto(bytes, *out, *cmykRow)) return std::nullopt;
+    if (!decodeInto(bytes, *out, *cmykRow)) return Failure(Fault::NotAPicture, Format::Jpeg);
     return std::move(*out);
 }
 
-void JpegToBitmap(const std::filesystem::path& jpegPath, const std::filesystem::path& bitmapPath) {
+Status JpegToBitmap(const std::filesystem::path& jpegPath, const std::filesystem::path& bitmapPath) {
     const auto bytes = readFileBytes(jpegPath);
-    if (!bytes) throw Error("Can not open file " + jpegPath.string());
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::Jpeg, jpegPath);
     const auto picture = decodeJpeg(*bytes);
-    if (!picture) throw Error("JPEG picture is not valid: " + jpegPath.string());
-    saveBitmapFile(*picture, bitmapPath);
+    if (!picture) return picture.failure().as(Fault::NotValid, Format::Jpeg, jpegPath);
+    return saveBitmapFile(*picture, bitmapPath);
 }
 
 }  // namespace gs

@@ -44,10 +44,10 @@ Loaded load() {
 
 }  // namespace
 
-const WmfLibrary* wmfLibrary(std::string* why) {
+Result<const WmfLibrary*> wmfLibrary() {
     static const Loaded loaded = load();
-    if (!loaded.ok && why) *why = loaded.why;
-    return loaded.ok ? &loaded.calls : nullptr;
+    if (!loaded.ok) return Failure(Fault::MissingLibrary, Format::Metafile, kWmfLibraryName).withCause(Cause::Unknown, loaded.why);
+    return &loaded.calls;
 }
 
 }  // namespace gs

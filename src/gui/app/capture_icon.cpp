@@ -11,6 +11,7 @@
 #include "gui/app/main_window.h"
 #include "gui/capture/select_area.h"
 #include "gui/vcl/message_box.h"
+#include "words/failure_text.h"
 
 namespace app {
 
@@ -80,10 +81,8 @@ void TGlyphsmith::suiButton4Click() {
     gs::Bitmap picture = form.Image1->Bitmap();
     picture.setSize(form.Image1->width(), form.Image1->height());
     const std::string workBitmap = WorkFolder + "eitemp.bmp";
-    try {
-        gs::saveBitmapFile(picture, workBitmap);
-    } catch (const std::exception& e) {
-        vcl::showException(e.what());
+    if (const auto saved = gs::saveBitmapFile(picture, workBitmap); !saved) {
+        vcl::showException(words::sentence(saved.failure()));
         return;
     }
     // The editor wizard opens on the picture while the main window is still away.

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
@@ -30,6 +29,7 @@
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/failure_text.h"
 
 namespace app {
 
@@ -53,9 +53,8 @@ bool runWizard(TGlyphsmith& w, editor::TIconEditor& wizard) {
     wizard.InitImagesClick();
     if (wizard.ShowModal() != vcl::mrOk) return false;
     const std::string workIcon = w.WorkFolder + "eitemp.ico";
-    std::string why;
-    if (!gs::WriteWorkIcon(wizard.WorkColor, wizard.WorkMask, workIcon, &why)) {
-        vcl::showException(why.empty() ? "Can not write " + workIcon : why);
+    if (const auto written = gs::WriteWorkIcon(wizard.WorkColor, wizard.WorkMask, workIcon); !written) {
+        vcl::showException(words::sentence(written.failure()));
         return false;
     }
     w.IconColor = wizard.WorkColor;
@@ -73,9 +72,8 @@ bool takeIconImage(const std::string& imageFile, const std::string& workIcon) {
         vcl::ShowMessage("This icon image is damaged and can not be used.");
         return false;
     }
-    std::string why;
-    if (!gs::copyFileAtomic(imageFile, workIcon, &why)) {
-        vcl::showException(why);
+    if (const auto copied = gs::copyFileAtomic(imageFile, workIcon); !copied) {
+        vcl::showException(words::sentence(copied.failure()));
         return false;
     }
     return true;
@@ -83,9 +81,9 @@ bool takeIconImage(const std::string& imageFile, const std::string& workIcon) {
 
 // Step a's reader. Drawing a metafile may take a second or two, with the hourglass
 // shown meanwhile.
-void drawMetafile(const std::filesystem::path& metafile, const std::filesystem::path& bitmap) {
+gs::Status drawMetafile(const std::filesystem::path& metafile, const std::filesystem::path& bitmap) {
     const vcl::BusyCursor busy;
-    gs::MetafileToBitmap(metafile, bitmap);
+    return gs::MetafileToBitmap(metafile, bitmap);
 }
 
 }  // namespace
@@ -104,20 +102,18 @@ void TGlyphsmith::suiButton1Click() {
     const std::string workIcon = WorkFolder + "eitemp.ico";
 
     // Steps a to c: a picture reader writes the work bitmap file. A picture that
-    // cannot be read ends its step silently.
-    using Reader = void (*)(const std::filesystem::path&, const std::filesystem::path&);
-    std::optional<Reader> reader;
+    // cannot be read, or a machine that cannot draw it, is told with the reason.
+    using Reader = gs::Status (*)(const std::filesystem::path&, const std::filesystem::path&);
+    Reader reader = nullptr;
     if (sameText(Ext, ".wmf")) reader = &drawMetafile;
     else if (extIsOneOf(Ext, {".jpg", ".jpeg"})) reader = &gs::JpegToBitmap;
     else if (sameText(Ext, ".png")) reader = &gs::PngToBitmap;
     if (reader) {
-        try {
-            (*reader)(CurrentFile, workBitmap);
+        if (const auto read = reader(CurrentFile, workBitmap); read) {
             CurrentFile = workBitmap;
             Ext = ".bmp";
-        } catch (const gs::MetafileDrawingUnavailable& e) {  // not the picture's fault: say what is missing
-            vcl::showException(e.what());
-        } catch (...) {
+        } else {
+            vcl::showException(words::sentence(read.failure()));
         }
     }
     // Step d: the frame of a GIF picture chosen in the frame picker. A file that is
@@ -129,11 +125,13 @@ void TGlyphsmith::suiButton1Click() {
 
     // Step e: the work bitmap, prepared, through the editor wizard.
     if (sameText(Ext, ".bmp")) {
-        try {
-            const gs::Bitmap work = gs::prepareWorkBitmap(gs::loadBitmapFile(CurrentFile));
-            gs::saveBitmapFile(work, workBitmap);
-        } catch (const std::exception& e) {
-            vcl::showException(e.what());
+        const auto picture = gs::loadBitmapFile(CurrentFile);
+        if (!picture) {
+            vcl::showException(words::sentence(picture.failure()));
+            return;
+        }
+        if (const auto saved = gs::saveBitmapFile(gs::prepareWorkBitmap(*picture), workBitmap); !saved) {
+            vcl::showException(words::sentence(saved.failure()));
             return;
         }
         CurrentFile = workBitmap;
@@ -157,13 +155,8 @@ void TGlyphsmith::suiButton1Click() {
     // Step g: the icon images of an icon source, one of them taken.
     if (extIsOneOf(Ext, {".cur", ".exe", ".ico", ".dll", ".scr", ".ocx", ".icon"})) {
         iconlist::TListIcons list(this, WorkFolder);
-        list.IconFiles.clear();
-        list.InfoLines.clear();
-        try {
-            gs::SplitIconFile(CurrentFile, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
-        } catch (const std::exception& e) {
-            vcl::showException(e.what());
-        }
+        const auto split = list.FillFrom(CurrentFile);
+        if (!split) iconlist::TListIcons::ShowSplitFailure(split.failure());
         const size_t n = list.IconFiles.size();
         std::optional<size_t> taken;
         if (n >= 2) {

@@ -24,10 +24,12 @@
 #include "gui/capture/screen_grab.h"
 #include "gui/capture/still_screen.h"
 #include "gui/vcl/application.h"
+#include "gui/vcl/fit_text.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/failure_text.h"
 
 namespace capture {
 
@@ -81,7 +83,7 @@ gs::Bitmap pictureOf(const QMimeData& mime) {
     if (mime.hasFormat(QStringLiteral("image/png"))) {
         const QByteArray data = mime.data(QStringLiteral("image/png"));
         gs::PngInfo info;
-        if (std::optional<gs::Bitmap> png = gs::decodePng(
+        if (gs::Result<gs::Bitmap> png = gs::decodePng(
                 std::span(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())), &info)) {
             if (!info.hasAlpha()) png->setPixelFormat(gs::PixelFormat::pf24bit);
             return std::move(*png);
@@ -129,6 +131,7 @@ TForm2::TForm2(QWidget* owner) : vcl::TForm(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setClientSize(492, 346, true);
+    CloseOnEscape = true;  // as the close button: no picture is taken
     crossPicture_ = makeCrossPicture();
     createControls();
     connectHandlers();
@@ -172,6 +175,7 @@ void TForm2::createControls() {
 
     Label1 = label(this, "Drag the following cross  to  capture screen area", QRect(340, 88, 144, 40));
     Label1->setWordWrap(true);
+    vcl::growToWrappedText(Label1);
     SpeedButton4 = new QToolButton(this);
     SpeedButton4->setGeometry(386, 132, 48, 48);
     SpeedButton4->setAutoRaise(true);
@@ -447,12 +451,9 @@ void TForm2::BitBtn3Click() {
     gs::Bitmap picture = Image1->Bitmap();
     picture.setSize(Image1->width(), Image1->height());
     picture.setPixelFormat(gs::PixelFormat::pf32bit);
-    try {
-        // Replaces the file whole or leaves it as it was.
-        gs::saveBitmapFile(picture, cap::bitmapFileName(SaveDialog1->FileName));
-    } catch (const std::exception& e) {
-        vcl::showException(e.what());
-    }
+    // Replaces the file whole or leaves it as it was.
+    if (const auto saved = gs::saveBitmapFile(picture, cap::bitmapFileName(SaveDialog1->FileName)); !saved)
+        vcl::showException(words::sentence(saved.failure()));
 }
 
 void TForm2::BitBtn4Click() { setModalResult(vcl::mrOk); }
