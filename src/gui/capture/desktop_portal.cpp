@@ -155,10 +155,10 @@ PortalScreenshot readShot(const QVariantMap& results, fs::file_time_type asked) 
     if (!fs::is_regular_file(file, ec)) return {PortalOutcome::Unreadable, {}};
     const fs::file_time_type written = fs::last_write_time(file, ec);
     if (ec || written + std::chrono::seconds(1) < asked) return {PortalOutcome::Unreadable, {}};
-    const std::optional<std::vector<uint8_t>> bytes = gs::readFileBytes(file);
+    const gs::Result<std::vector<uint8_t>> bytes = gs::readFileBytes(file);
     fs::remove(file, ec);
     if (!bytes) return {PortalOutcome::Unreadable, {}};
-    std::optional<gs::Bitmap> picture = gs::decodePng(std::span(*bytes));
+    gs::Result<gs::Bitmap> picture = gs::decodePng(std::span(*bytes));
     if (!picture || picture->empty()) return {PortalOutcome::Unreadable, {}};
     picture->setPixelFormat(gs::PixelFormat::pf24bit);
     return {PortalOutcome::Done, std::move(*picture)};
