@@ -14,7 +14,7 @@ shift || true
 # without: the installs below skip recommendations, and a minimal Debian has nothing.
 packages=(
   # building
-  cmake g++ make pkg-config git ca-certificates
+  cmake g++ make pkg-config git ca-certificates ccache
   qt6-base-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
   libwmf-dev libfreetype-dev   # libwmf's headers include freetype's
@@ -51,5 +51,6 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+. "$here/scripts/compiler-cache.sh"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cache_args[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$jobs"
