@@ -90,6 +90,18 @@ TEST(WaylandCapture, ThroughTheDesktopPortal) {
     app::TGlyphsmith window;
     window.show();
     ASSERT_TRUE(waitFor([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
+    // A person clicks only on a window the desktop shows. Exposed, the window may not
+    // have drawn yet; hidden before it has, sway waits for its picture in vain, and the
+    // changes after (the window away, the capture window in) reach the screen late.
+    const auto desktopShowsAWindow = [] {
+        const capture::PortalScreenshot s = capture::portalScreenshot();
+        if (s.outcome != capture::PortalOutcome::Done || s.picture.width() != kWidth) return false;
+        for (int y = 0; y < kHeight; y += 8)
+            for (int x = 0; x < kWidth; x += 8)
+                if (s.picture.pixel(x, y) != backgroundAt(x, y)) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(desktopShowsAWindow)) << "the desktop never showed the main window";
 
     const QPoint at(200, 150);  // where both of the program's windows stood
     // The person's part, one step at a time, each once what it waits for holds. The
