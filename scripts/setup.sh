@@ -14,7 +14,7 @@ shift || true
 # without: the installs below skip recommendations, and a minimal Debian has nothing.
 packages=(
   # building
-  cmake g++ make pkg-config git ca-certificates
+  cmake g++ make pkg-config git ca-certificates ccache
   qt6-base-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
   libwmf-dev libfreetype-dev   # libwmf's headers include freetype's
@@ -24,6 +24,13 @@ packages=(
   # tests: GoogleTest, Google Benchmark, the window tests under Xvfb, the tools they compare with
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick icoutils
+  # the screenshot service's tests: a private session bus, and a Wayland desktop without
+  # a screen (sway, PipeWire, the desktop portal with its wlroots back end and grim; the
+  # gtk back end only for its Access entry, without which the portal offers no
+  # screenshots), the windows on it through Qt's Wayland platform, and through X11 on
+  # its Xwayland
+  dbus-daemon dbus-bin sway grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  qt6-wayland xwayland
   # the sanitizer and fuzz builds
   clang libclang-rt-dev
 )
@@ -44,5 +51,6 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+. "$here/scripts/compiler-cache.sh"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cache_args[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$jobs"

@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QWindow>
+
+#include <optional>
 
 #include "commands_test_support.h"
 #include "core/capture/capture_rules.h"
@@ -445,6 +448,40 @@ TEST_F(CaptureTest, CaptureIconHandsThePictureToLoadImage) {
     // The unit's values outlive the window.
     EXPECT_EQ(capture::CrossPoint, QPoint(150, 60));
     EXPECT_EQ(capture::CaptureWidth, 48);
+}
+
+// Capture Icon takes the main window out of the picture. Where the window manager
+// answers the move, the window stands off the screen; where it says nothing (it kept
+// the window in its place, as a manager that refuses may), the window is hidden
+// instead. Either way it comes back where it was.
+TEST_F(CaptureTest, CaptureIconTakesTheMainWindowOutOfThePicture) {
+    struct SilentWindowManager : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Move; }
+    };
+    window->show();
+    QApplication::processEvents();
+    const QPoint home = window->pos();
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "a window manager that says nothing" : "a window manager that answers");
+        SilentWindowManager manager;
+        if (silent) window->windowHandle()->installEventFilter(&manager);
+        std::optional<QRect> at;
+        bool shown = true;
+        vcl::ScopedModalDriver driver([&](vcl::TForm& form) {
+            at = window->frameGeometry();
+            shown = window->isVisible();
+            dynamic_cast<TForm2&>(form).BitBtn5Click();
+        });
+        window->suiButton4Click();
+        ASSERT_TRUE(at.has_value());
+        EXPECT_EQ(shown, !silent);
+        if (silent)
+            EXPECT_EQ(at->topLeft(), window->frameGeometry().topLeft()) << "hidden where it stood";
+        else
+            EXPECT_LT(at->right(), 0) << "left of the screen";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->pos(), home);
+    }
 }
 
 // Whatever road a picture takes to the editor wizard, only real transparency gives

@@ -232,6 +232,11 @@ void TIconEditor::Image13MouseUp(vcl::TImage* sender) {
     sender->Tag = 0;
     pickingAlpha_ = nullptr;
     eyedropperHold_.release();
+    // Released where the moves could not read the screen (Wayland): the desktop's picker.
+    if (const auto c = pickWithDesktop(vcl::cursorPos())) {
+        (sender == Image13 ? AlphaBackground : AlphaShadow) = *c;
+        drawAlphaSwatches();
+    }
     rebuildTargetList();
 }
 

@@ -163,6 +163,11 @@ void TIconEditor::Image8MouseUp() {
     if (!pickingBrushColor_) return;
     pickingBrushColor_ = false;
     eyedropperHold_.release();
+    // Released where the moves could not read the screen (Wayland): the desktop's picker.
+    if (const auto c = pickWithDesktop(vcl::cursorPos())) {
+        setBrushColor(*c);
+        drawBrushSwatch();
+    }
     CBSolidC->setChecked(true);
 }
 

@@ -69,7 +69,9 @@ void TIconEditor::showSuckColor(gs::TColor c) {
 
 void TIconEditor::Image2MouseUp(vcl::TMouseButton, vcl::TShiftState, int, int) {
     if (!CheckBox1->isChecked()) return;
-    const auto c = pickScreenColor(vcl::cursorPos());
+    const QPoint at = vcl::cursorPos();
+    std::optional<gs::TColor> c = pickScreenColor(at);
+    if (!c) c = pickWithDesktop(at);
     if (!c) return;
     TransColor = *c;
     gs::Bitmap swatch(80, 20, gs::PixelFormat::pf24bit);
