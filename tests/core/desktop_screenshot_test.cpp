@@ -2,6 +2,7 @@
 // the request's answer path, the answers, the picked colour, and the part of a
 // screenshot that shows one screen.
 #include "core/capture/desktop_screenshot.h"
+#include "words/capture_text.h"
 
 #include <gtest/gtest.h>
 
@@ -39,23 +40,23 @@ TEST(DesktopScreenshot, WhichSessionsGoThroughTheService) {
     }
 }
 
-TEST(DesktopScreenshot, AnswersAndTheirMessages) {
+TEST(DesktopScreenshot, AnswersAndWhatThePersonIsTold) {
     EXPECT_EQ(cap::outcomeOfResponse(0), PortalOutcome::Done);
     EXPECT_EQ(cap::outcomeOfResponse(1), PortalOutcome::Cancelled);
     EXPECT_EQ(cap::outcomeOfResponse(2), PortalOutcome::Refused);
     EXPECT_EQ(cap::outcomeOfResponse(7), PortalOutcome::Refused);
     EXPECT_EQ(cap::outcomeOfResponse(0xFFFFFFFFu), PortalOutcome::Refused);
 
-    EXPECT_EQ(cap::screenshotProblem(PortalOutcome::Done), "");
+    EXPECT_EQ(words::screenshotProblem(PortalOutcome::Done), "");
     for (PortalOutcome o : {PortalOutcome::Cancelled, PortalOutcome::Refused, PortalOutcome::Missing,
                             PortalOutcome::NoAnswer, PortalOutcome::Unreadable}) {
-        const std::string m = cap::screenshotProblem(o);
+        const std::string m = words::screenshotProblem(o);
         EXPECT_EQ(m.rfind("The screen cannot be read here: ", 0), 0u) << m;
         // Each names what still works.
         EXPECT_NE(m.find("\"Load from clipboard\""), std::string::npos) << m;
         EXPECT_NE(m.find("Load Image"), std::string::npos) << m;
     }
-    EXPECT_NE(cap::screenshotProblem(PortalOutcome::Missing), cap::screenshotProblem(PortalOutcome::NoAnswer));
+    EXPECT_NE(words::screenshotProblem(PortalOutcome::Missing), words::screenshotProblem(PortalOutcome::NoAnswer));
 }
 
 TEST(DesktopScreenshot, RequestPathFromTheConnectionAndToken) {

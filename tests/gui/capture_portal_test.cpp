@@ -17,6 +17,7 @@
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/capture_text.h"
 
 namespace commandstest {
 namespace {
@@ -96,7 +97,7 @@ protected:
 TEST_F(CapturePortalTest, ServiceFailureIsSaidAsTheWindowOpens) {
     for (PortalOutcome o : {PortalOutcome::Missing, PortalOutcome::Cancelled, PortalOutcome::Refused,
                             PortalOutcome::NoAnswer, PortalOutcome::Unreadable}) {
-        SCOPED_TRACE(gs::capture::screenshotProblem(o));
+        SCOPED_TRACE(words::screenshotProblem(o));
         vt::reset();
         FakeService service;
         service.answers = {FakeService::failure(o)};
@@ -107,7 +108,7 @@ TEST_F(CapturePortalTest, ServiceFailureIsSaidAsTheWindowOpens) {
             ++forms;
             auto& f = dynamic_cast<TForm2&>(form);
             QApplication::processEvents();  // the window is on the screen
-            EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{gs::capture::screenshotProblem(o)});
+            EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{words::screenshotProblem(o)});
             EXPECT_FALSE(f.SpeedButton4->isEnabled());
             f.SpeedButton4MouseDown(vcl::TMouseButton::mbLeft, 0, 1, 1);
             EXPECT_FALSE(f.capturing());
@@ -201,7 +202,7 @@ TEST_F(CapturePortalTest, CaptureOnTheStillPicture) {
             EXPECT_FALSE(f->SpeedButton4->isEnabled());
             EXPECT_FALSE(f->SpeedButton4->icon().isNull());
             EXPECT_EQ(vt::shownMessages(),
-                      std::vector<std::string>{gs::capture::screenshotProblem(PortalOutcome::NoAnswer)});
+                      std::vector<std::string>{words::screenshotProblem(PortalOutcome::NoAnswer)});
             EXPECT_EQ(f->CaptureBitmap, before);
 
             // The last capture goes on to the wizard, shown at 32 x 32.

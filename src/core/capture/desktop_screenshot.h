@@ -1,8 +1,8 @@
 #pragma once
 // The rules of reading the screen through the desktop's screenshot service (the desktop
 // portal), free of any bus or window: when a session must go through it, the address
-// of the answer to a request, what each answer means and what the person is told, the
-// colour it picks, and which part of its screenshot shows one screen.
+// of the answer to a request, what each answer means, the colour it picks, and which
+// part of its screenshot shows one screen.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,10 +37,6 @@ PortalOutcome outcomeOfResponse(uint32_t response);
 std::string portalRequestPath(std::string_view uniqueName, std::string_view token);
 // Whether `token` may stand in an object path (letters, digits and '_', not empty).
 bool isPortalToken(std::string_view token);
-
-// What the capture window says when the screen cannot be read through the service,
-// naming what still works. Empty for Done.
-std::string screenshotProblem(PortalOutcome outcome);
 
 // The colour the service picked, given as red, green and blue from 0 to 1; nothing
 // for a component outside that range (or not a number).

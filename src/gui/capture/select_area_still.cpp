@@ -12,6 +12,7 @@
 #include "gui/vcl/application.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
+#include "words/capture_text.h"
 
 namespace capture {
 
@@ -40,7 +41,7 @@ void TForm2::checkScreenshotService() {
 }
 
 void TForm2::refuseScreenCapture(PortalOutcome why) {
-    const std::string problem = cap::screenshotProblem(why);
+    const std::string problem = words::screenshotProblem(why);
     SpeedButton4->setEnabled(false);
     SpeedButton4->setToolTip(QString::fromStdString(problem));
     vcl::ShowMessage(problem);
