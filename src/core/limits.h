@@ -18,4 +18,9 @@ inline constexpr int kMaxMetafileDrawSeconds = 2;        // a metafile still dra
 inline constexpr uint64_t kMaxMetafilePixels = 4u << 20; // 4 Mpixel (2048 x 2048): larger metafiles are not drawn
 inline constexpr uint64_t kMaxMetafileDrawBytes = 512ull << 20; // memory libwmf may hold while it draws a metafile
 
+inline constexpr int kMaxSvgDrawSeconds = 2;             // an SVG still drawing after this is given up
+inline constexpr uint64_t kMaxSvgDrawBytes = 256ull << 20; // memory the SVG drawing program may map beyond its start
+inline constexpr int kMaxSvgSide = 4096;                  // largest side an SVG is drawn at
+inline constexpr int kMaxSvgPictureSide = 1024;           // an SVG read as a picture is drawn to fit this square
+
 }  // namespace gs::limits
