@@ -21,6 +21,7 @@ inline constexpr uint64_t kMaxMetafileDrawBytes = 512ull << 20; // memory libwmf
 inline constexpr int kMaxSvgDrawSeconds = 2;             // an SVG still drawing after this is given up
 inline constexpr uint64_t kMaxSvgDrawBytes = 256ull << 20; // memory the SVG drawing program may map beyond its start
 inline constexpr int kMaxSvgSide = 4096;                  // largest side an SVG is drawn at
+inline constexpr uint64_t kMaxSvgTextBytes = 64ull << 20; // an SVGZ inflates to at most this when it is copied
 inline constexpr int kMaxSvgPictureSide = 1024;           // an SVG read as a picture is drawn to fit this square
 
 }  // namespace gs::limits

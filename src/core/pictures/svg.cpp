@@ -210,6 +210,34 @@ bool looksLikeSvg(std::span<const uint8_t> bytes) {
     return beginsWithSvgElement(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
 }
 
+std::optional<std::vector<uint8_t>> svgDocument(std::span<const uint8_t> bytes) {
+    if (!(bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B)) return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
+    std::vector<uint8_t> out;
+    uint8_t buf[65536];
+    size_t offset = 0;
+    int r = Z_OK;
+    while (r != Z_STREAM_END) {
+        const size_t chunk = std::min<size_t>(bytes.size() - offset, 1u << 30);
+        z.next_in = const_cast<Bytef*>(bytes.data() + offset);
+        z.avail_in = static_cast<uInt>(chunk);
+        z.next_out = buf;
+        z.avail_out = sizeof buf;
+        r = inflate(&z, Z_NO_FLUSH);
+        offset += chunk - z.avail_in;
+        const size_t produced = sizeof buf - z.avail_out;
+        if ((r != Z_OK && r != Z_STREAM_END) || out.size() + produced > limits::kMaxSvgTextBytes ||
+            (r == Z_OK && produced == 0 && z.avail_in == 0)) {
+            inflateEnd(&z);
+            return std::nullopt;
+        }
+        out.insert(out.end(), buf, buf + produced);
+    }
+    inflateEnd(&z);
+    return out;
+}
+
 std::filesystem::path svgDrawProgram() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -7,6 +7,7 @@
 // network.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace gs {
 // declaration, comments and a document type, the <svg> element), or like gzip data
 // that inflates to one (SVGZ).
 bool looksLikeSvg(std::span<const uint8_t> bytes);
+
+// The SVG document itself: `bytes` as they are, or inflated when they are SVGZ (at
+// most limits::kMaxSvgTextBytes). std::nullopt when gzip data does not inflate whole
+// within that.
+std::optional<std::vector<uint8_t>> svgDocument(std::span<const uint8_t> bytes);
 
 struct SvgSize {
     int width = 0;
