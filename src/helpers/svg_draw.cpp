@@ -56,6 +56,17 @@ void limitMemory([[maybe_unused]] uint64_t more) {
 #endif
 }
 
+// Processor time: the system stops the program after `seconds`. No core file is
+// left when librsvg panics.
+void limitTime(uint64_t seconds) {
+    rlimit cpu{};
+    cpu.rlim_cur = static_cast<rlim_t>(seconds);
+    cpu.rlim_max = static_cast<rlim_t>(seconds + 1);
+    setrlimit(RLIMIT_CPU, &cpu);
+    rlimit core{};
+    setrlimit(RLIMIT_CORE, &core);
+}
+
 bool parseNumber(const char* text, uint64_t& out) {
     if (!text || !*text) return false;
     char* end = nullptr;
@@ -180,14 +191,16 @@ bool drawAt(RsvgHandle* handle, double ownW, double ownH, uint32_t w, uint32_t h
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint64_t memory = 0;
-    if (argc < 3 || !parseNumber(argv[2], memory)) return proto::kBadRequest;
+    uint64_t memory = 0, seconds = 0;
+    if (argc < 4 || !parseNumber(argv[2], memory) || !parseNumber(argv[3], seconds) || seconds < 1)
+        return proto::kBadRequest;
     limitMemory(memory);
+    limitTime(seconds);
     struct Size {
         uint32_t w = 0, h = 0, fit = 0;
     };
     std::vector<Size> sizes;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 4; i < argc; ++i) {
         Size s;
         if (!parseSize(argv[i], s.w, s.h, s.fit)) return proto::kBadRequest;
         sizes.push_back(s);

@@ -29,6 +29,11 @@ namespace {
 
 namespace proto = svgdraw;
 
+// Each kPixelsPerBudget pixels drawn in one run get limits::kMaxSvgDrawSeconds of
+// processor time; the run as a whole kClockPerProcessorTime times that on the clock.
+constexpr uint64_t kPixelsPerBudget = 1u << 20;
+constexpr int kClockPerProcessorTime = 4;
+
 // How much of the start of the data is searched for the <svg> element.
 constexpr size_t kSniffBytes = 64 * 1024;
 
@@ -264,21 +269,26 @@ Result<SvgDrawing> runDrawing(std::span<const uint8_t> bytes, const std::filesys
     const auto base = file.empty() ? std::filesystem::path() : std::filesystem::absolute(file, ec);
     args.push_back(file.empty() || ec ? std::string(proto::kNoBase) : base.string());
     args.push_back(std::to_string(limits::kMaxSvgDrawBytes));
-    uint64_t most = 8;
+    uint64_t most = 8, pixels = 0;
     for (const SvgSize& s : sizes) {
         for (int side : {s.width, s.height})
             if (side < 1 || side > limits::kMaxSvgSide)
                 return Failure(Fault::SizeOutOfRange, Format::Svg, file)
                     .withCount(static_cast<uint64_t>(std::max(side, 0)), limits::kMaxSvgSide);
         args.push_back(std::to_string(s.width) + "x" + std::to_string(s.height));
-        most += 8 + 4ull * static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
+        pixels += static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
     }
     if (fit > 0) {
         args.push_back(proto::kFitPrefix + std::to_string(fit));
-        most += 8 + 4ull * static_cast<uint64_t>(fit) * static_cast<uint64_t>(fit);
+        pixels += static_cast<uint64_t>(fit) * static_cast<uint64_t>(fit);
     }
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    most += 8 * (sizes.size() + (fit > 0 ? 1 : 0)) + 4 * pixels;
+    // The processor time grows with the pixels drawn; the clock allows for a busy
+    // machine, and stops a program that waits instead of working.
+    if (seconds <= 0)
+        seconds = limits::kMaxSvgDrawSeconds * static_cast<int>(std::max<uint64_t>(1, (pixels + kPixelsPerBudget - 1) / kPixelsPerBudget));
+    args.insert(args.begin() + 2, std::to_string(seconds));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds * kClockPerProcessorTime);
     auto child = startProgram(svgDrawProgram(), args);
     if (!child) return child.failure();
     std::vector<uint8_t> answer;

@@ -41,13 +41,15 @@ struct SvgDrawing {
 // Draws `bytes` once at each of `sizes`, each stretched over the whole of its size
 // (the aspect ratio is the size's). References resolve against `file` (none are
 // followed when it is empty). Fails as Fault::NotValid (Format::Svg, `file`) when
-// the data is no SVG librsvg draws, or the drawing crashes, runs longer than
-// `seconds` or asks for more memory than limits::kMaxSvgDrawBytes; as
+// the data is no SVG librsvg draws, or the drawing crashes, takes more than
+// `seconds` of processor time (0: limits::kMaxSvgDrawSeconds for each megapixel
+// drawn, at least that) or four times that on the clock, or asks for more memory
+// than limits::kMaxSvgDrawBytes; as
 // Fault::SizeOutOfRange for a side outside 1 to limits::kMaxSvgSide; as
 // Fault::MissingLibrary (the program's path and the system's reason) when the
 // drawing program cannot be started.
 Result<SvgDrawing> drawSvg(std::span<const uint8_t> bytes, const std::filesystem::path& file,
-                           const std::vector<SvgSize>& sizes, int seconds = limits::kMaxSvgDrawSeconds);
+                           const std::vector<SvgSize>& sizes, int seconds = 0);
 
 // The picture at its own size, or scaled down (its aspect ratio kept) to fit within
 // limits::kMaxSvgPictureSide; fails as drawSvg.

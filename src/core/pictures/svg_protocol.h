@@ -1,11 +1,12 @@
 #pragma once
 // What the SVG drawing program (glyphsmith-svg-draw) and the core say to each other.
 //
-//   glyphsmith-svg-draw BASE MEMORY W1xH1 W2xH2 ...
+//   glyphsmith-svg-draw BASE MEMORY SECONDS W1xH1 W2xH2 ...
 //
 // BASE is the file relative references are resolved against ("-" for none: then the
 // picture may refer to nothing outside itself); MEMORY is the number of bytes the
-// program may map beyond what it has mapped when it starts. The SVG or SVGZ data
+// program may map beyond what it has mapped when it starts; SECONDS the processor
+// time it may take, all its threads together, before the system stops it. The SVG or SVGZ data
 // comes on standard input. On standard output the program answers with the
 // picture's own size in pixels, then each size asked for drawn stretched onto it:
 //

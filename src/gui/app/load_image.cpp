@@ -1,6 +1,6 @@
 // Load Image and Modify Icon, and the entries that load a named file.
 //
-// Load Image dispatches on the extension of CurrentFile: pictures become the work
+// Load Image dispatches on the kind of picture CurrentFile holds, else on its extension: pictures become the work
 // bitmap file and go through the editor wizard; icon sources are split and one image
 // taken. Every road ends with the current icon, the work icon file and the preview.
 #include <QApplication>
@@ -21,7 +21,9 @@
 #include "core/iconfile/split.h"
 #include "core/iconfile/work_icon.h"
 #include "core/pictures/jpeg.h"
+#include "core/pictures/picture_file.h"
 #include "core/pictures/png_picture.h"
+#include "core/pictures/svg.h"
 #include "core/pictures/wmf.h"
 #include "gui/app/main_window.h"
 #include "gui/editor/icon_editor.h"
@@ -86,6 +88,11 @@ gs::Status drawMetafile(const std::filesystem::path& metafile, const std::filesy
     return gs::MetafileToBitmap(metafile, bitmap);
 }
 
+gs::Status drawSvg(const std::filesystem::path& svg, const std::filesystem::path& bitmap) {
+    const vcl::BusyCursor busy;
+    return gs::SvgToBitmap(svg, bitmap);
+}
+
 }  // namespace
 
 void TGlyphsmith::suiButton1Click() {
@@ -98,6 +105,9 @@ void TGlyphsmith::suiButton1Click() {
     if (CurrentFile.empty()) return;
 
     std::string Ext = std::filesystem::path(CurrentFile).extension().string();
+    // A picture is taken for what its content is, whatever its name says.
+    if (const auto kind = gs::pictureKindOfFile(CurrentFile); kind && *kind != gs::PictureKind::Unknown)
+        Ext = gs::pictureKindExtension(*kind);
     const std::string workBitmap = WorkFolder + "eitemp.bmp";
     const std::string workIcon = WorkFolder + "eitemp.ico";
 
@@ -106,6 +116,7 @@ void TGlyphsmith::suiButton1Click() {
     using Reader = gs::Status (*)(const std::filesystem::path&, const std::filesystem::path&);
     Reader reader = nullptr;
     if (sameText(Ext, ".wmf")) reader = &drawMetafile;
+    else if (sameText(Ext, ".svg")) reader = &drawSvg;
     else if (extIsOneOf(Ext, {".jpg", ".jpeg"})) reader = &gs::JpegToBitmap;
     else if (sameText(Ext, ".png")) reader = &gs::PngToBitmap;
     if (reader) {
