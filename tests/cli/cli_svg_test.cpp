@@ -57,9 +57,9 @@ protected:
         for (int j = 0; j < x->height(); ++j)
             for (int i = 0; i < x->width(); ++i) {
                 const gs::RgbQuad p = x->pixelQuad(i, j), q = y->pixelQuad(i, j);
-                if (p.rgbReserved == 0 && q.rgbReserved == 0) continue;
-                most = std::max({most, std::abs(p.rgbRed - q.rgbRed), std::abs(p.rgbGreen - q.rgbGreen),
-                                 std::abs(p.rgbBlue - q.rgbBlue), std::abs(p.rgbReserved - q.rgbReserved)});
+                if (p.reserved == 0 && q.reserved == 0) continue;
+                most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g),
+                                 std::abs(p.b - q.b), std::abs(p.reserved - q.reserved)});
             }
         return most;
     }

@@ -60,9 +60,9 @@ int largestDifference(const gs::Bitmap& a, const gs::Bitmap& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const gs::RgbQuad p = a.pixelQuad(x, y), q = b.pixelQuad(x, y);
-            if (p.rgbReserved == 0 && q.rgbReserved == 0) continue;
-            most = std::max({most, std::abs(p.rgbRed - q.rgbRed), std::abs(p.rgbGreen - q.rgbGreen),
-                             std::abs(p.rgbBlue - q.rgbBlue), std::abs(p.rgbReserved - q.rgbReserved)});
+            if (p.reserved == 0 && q.reserved == 0) continue;
+            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g),
+                             std::abs(p.b - q.b), std::abs(p.reserved - q.reserved)});
         }
     return most;
 }
@@ -138,8 +138,8 @@ TEST(IconSet, PicturesLargerThanIcons) {
     ASSERT_TRUE(pictures) << testsupport::failureText(pictures);
     ASSERT_EQ(pictures->size(), 3u);
     EXPECT_EQ((*pictures)[1].width(), 512);
-    EXPECT_EQ((*pictures)[2].pixelQuad(700, 700).rgbReserved, 128);
-    EXPECT_EQ((*pictures)[2].pixelQuad(700, 700).rgbRed, 255);
+    EXPECT_EQ((*pictures)[2].pixelQuad(700, 700).reserved, 128);
+    EXPECT_EQ((*pictures)[2].pixelQuad(700, 700).r, 255);
     const auto tooLarge = gs::iconSetPictures({rasterPicture(solid(4, 1, 1, 1))}, {2048}, {});
     ASSERT_FALSE(tooLarge);
     EXPECT_EQ(tooLarge.failure().fault, gs::Fault::SizeOutOfRange);
@@ -204,7 +204,9 @@ TEST(Icns, TenImagesAfterTheirTable) {
         EXPECT_EQ(type(at), order[i]);
         EXPECT_EQ(type(16 + 8 * i), order[i]);
         EXPECT_EQ(big32(20 + 8 * i), big32(at + 4)) << order[i];
-        if (order[i] == "s8mk") EXPECT_EQ(Bytes(b.begin() + static_cast<long>(at) + 8, b.begin() + static_cast<long>(at) + 8 + 256), Bytes(256, 0));
+        if (order[i] == "s8mk") {
+            EXPECT_EQ(Bytes(b.begin() + static_cast<long>(at) + 8, b.begin() + static_cast<long>(at) + 8 + 256), Bytes(256, 0));
+        }
         if (order[i] == "ic10") {
             const auto png = gs::decodePng(Bytes(b.begin() + static_cast<long>(at) + 8, b.begin() + static_cast<long>(at + big32(at + 4))));
             ASSERT_TRUE(png);

@@ -48,7 +48,7 @@ Bytes gzipOf(const Bytes& in) {
 // Pixel (x, y) as red, green, blue, alpha.
 std::array<int, 4> rgba(const gs::Bitmap& b, int x, int y) {
     const gs::RgbQuad q = b.pixelQuad(x, y);
-    return {q.rgbRed, q.rgbGreen, q.rgbBlue, q.rgbReserved};
+    return {q.r, q.g, q.b, q.reserved};
 }
 
 // A small PNG of one colour.
