@@ -92,7 +92,7 @@ TEST_F(CliSvg, EightSizeIconDrawnFromTheVector) {
 }
 
 TEST_F(CliSvg, IcnsOfTenImages) {
-    if (!have(std::string(kPython) + " -c 'import PIL'") || !have("icns2png --version"))
+    if (!have(std::string(kPython) + " -c 'import PIL'") || !have("command -v icns2png"))
         GTEST_SKIP() << "python3-pil or icnsutils not installed";
     const auto r = run({"make", path("logo.svg"), "--icns", path("logo.icns")});
     ASSERT_EQ(r.status, 0) << r.err;
