@@ -5,8 +5,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +35,8 @@ namespace proto = svgdraw;
 // processor time; the run as a whole kClockPerProcessorTime times that on the clock.
 constexpr uint64_t kPixelsPerBudget = 1u << 20;
 constexpr int kClockPerProcessorTime = 4;
+// Drawings of more pixels than this are shared between two programs.
+constexpr uint64_t kPixelsDrawnApart = 512 * 512;
 
 // How much of the start of the data is searched for the <svg> element.
 constexpr size_t kSniffBytes = 64 * 1024;
@@ -330,7 +334,27 @@ Result<SvgDrawing> runDrawing(std::span<const uint8_t> bytes, const std::filesys
 
 Result<SvgDrawing> drawSvg(std::span<const uint8_t> bytes, const std::filesystem::path& file,
                            const std::vector<SvgSize>& sizes, int seconds) {
-    return runDrawing(bytes, file, sizes, 0, seconds);
+    // Many pixels are drawn by two programs at once, the largest size in one and the
+    // others in the other: the machine's second processor halves the wait.
+    uint64_t pixels = 0;
+    size_t largest = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const uint64_t p = static_cast<uint64_t>(std::max(sizes[i].width, 0)) * static_cast<uint64_t>(std::max(sizes[i].height, 0));
+        pixels += p;
+        if (p > static_cast<uint64_t>(std::max(sizes[largest].width, 0)) * static_cast<uint64_t>(std::max(sizes[largest].height, 0)))
+            largest = i;
+    }
+    if (sizes.size() < 2 || pixels < kPixelsDrawnApart || std::thread::hardware_concurrency() < 2)
+        return runDrawing(bytes, file, sizes, 0, seconds);
+    std::vector<SvgSize> rest = sizes;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(largest));
+    auto other = std::async(std::launch::async, [&] { return runDrawing(bytes, file, rest, 0, seconds); });
+    auto alone = runDrawing(bytes, file, {sizes[largest]}, 0, seconds);
+    auto others = other.get();
+    if (!alone) return alone.failure();
+    if (!others) return others.failure();
+    others->images.insert(others->images.begin() + static_cast<std::ptrdiff_t>(largest), std::move(alone->images.front()));
+    return others;
 }
 
 Result<Bitmap> renderSvg(std::span<const uint8_t> bytes, const std::filesystem::path& file) {
