@@ -101,7 +101,7 @@ Result<std::vector<uint8_t>> icnsFileOf(const std::vector<Bitmap>& pictures) {
     std::vector<std::vector<uint8_t>> payloads;
     for (const Entry& e : kEntries) {
         const Bitmap* b = pictureOf(e.side);
-        if (!b) return Failure(Fault::ImageCannotBeMade, Format::Icns).withCount(static_cast<uint64_t>(e.side));
+        if (!b) return Failure(Fault::ImageCannotBeMade, Format::Icns).withCount(e.side);
         payloads.push_back(payload(e, *b));
     }
     std::vector<uint8_t> body;

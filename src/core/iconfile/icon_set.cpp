@@ -146,9 +146,9 @@ Status checkMakeIconOptions(const MakeIconOptions& options) {
     for (int size : options.sizes)
         if (size < 1 || size > limits::kMaxIconSide)
             return Failure(Fault::SizeOutOfRange)
-                .withCount(static_cast<uint64_t>(std::max(size, 0)), static_cast<uint64_t>(limits::kMaxIconSide));
+                .withCount(size, limits::kMaxIconSide);
     if (!isAllowedDepth(options.depth) || options.depth == 0)
-        return Failure(Fault::DepthOutOfRange).withCount(static_cast<uint64_t>(std::max(options.depth, 0)));
+        return Failure(Fault::DepthOutOfRange).withCount(options.depth);
     return {};
 }
 
@@ -198,7 +198,7 @@ Result<std::vector<IconSetImage>> makeIconSet(const std::vector<Picture>& pictur
         IconSetImage image;
         image.size = size;
         if (!maker.image(size, options, image.color, image.mask))
-            return Failure(Fault::ImageCannotBeMade).withCount(static_cast<uint64_t>(size));
+            return Failure(Fault::ImageCannotBeMade).withCount(size);
         images.push_back(std::move(image));
     }
     return images;
@@ -218,7 +218,7 @@ Result<std::vector<Bitmap>> iconSetPictures(const std::vector<Picture>& pictures
     for (int side : sides) {
         if (side < 1 || side > kMaxIconSetSide)
             return Failure(Fault::SizeOutOfRange)
-                .withCount(static_cast<uint64_t>(std::max(side, 0)), static_cast<uint64_t>(kMaxIconSetSide));
+                .withCount(side, kMaxIconSetSide);
         if (!overrideFor(overrides, side) && pictures.empty()) return Failure(Fault::NoPicture);
     }
     SideMaker maker(pictures, overrides, options);
@@ -226,7 +226,7 @@ Result<std::vector<Bitmap>> iconSetPictures(const std::vector<Picture>& pictures
     std::vector<Bitmap> out;
     for (int side : sides) {
         auto picture = maker.rgba(side);
-        if (!picture) return Failure(Fault::ImageCannotBeMade).withCount(static_cast<uint64_t>(side));
+        if (!picture) return Failure(Fault::ImageCannotBeMade).withCount(side);
         out.push_back(std::move(*picture));
     }
     return out;

@@ -278,7 +278,7 @@ Result<SvgDrawing> runDrawing(std::span<const uint8_t> bytes, const std::filesys
         for (int side : {s.width, s.height})
             if (side < 1 || side > limits::kMaxSvgSide)
                 return Failure(Fault::SizeOutOfRange, Format::Svg, file)
-                    .withCount(static_cast<uint64_t>(std::max(side, 0)), limits::kMaxSvgSide);
+                    .withCount(side, limits::kMaxSvgSide);
         args.push_back(std::to_string(s.width) + "x" + std::to_string(s.height));
         pixels += static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height);
     }
