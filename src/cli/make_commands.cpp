@@ -39,22 +39,6 @@ std::optional<int> parseNumber(const std::string& text, int lo, int hi) {
     return value;
 }
 
-// "16,32,48": each from 1 to 256, a repeated size taken once; or the name of a size
-// set: windows, windows-all, web.
-std::optional<std::vector<int>> parseSizes(const std::string& text) {
-    if (auto named = gs::namedIconSizes(text)) return named;
-    std::vector<int> sizes;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        const auto size = parseNumber(text.substr(start, comma - start), 1, 256);
-        if (!size) return std::nullopt;
-        if (std::find(sizes.begin(), sizes.end(), *size) == sizes.end()) sizes.push_back(*size);
-        start = comma + 1;
-    }
-    return sizes;
-}
-
 }  // namespace
 
 int runMake(const Args& args) {
@@ -80,7 +64,7 @@ int runMake(const Args& args) {
             } else if (a == "--favicon") {
                 favicon = v;
             } else if (a == "--sizes") {
-                const auto sizes = parseSizes(v);
+                const auto sizes = gs::parseIconSizes(v);
                 if (!sizes)
                     return wrong("--sizes takes windows, windows-all, web or sizes from 1 to 256 separated by commas, not '" +
                                  v + "'");

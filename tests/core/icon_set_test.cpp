@@ -155,6 +155,25 @@ TEST(IconSet, NamedSizeSets) {
     EXPECT_FALSE(gs::namedIconSizes("Windows"));
 }
 
+TEST(IconSet, TypedSizeLists) {
+    const std::pair<const char*, std::optional<std::vector<int>>> cases[] = {
+        {"16,32,48", std::vector<int>{16, 32, 48}},
+        {" 16 , 256,16", std::vector<int>{16, 256}},  // spaces around numbers; a repeat taken once
+        {"web", std::vector<int>{16, 32, 48}},
+        {"1", std::vector<int>{1}},
+        {"", std::nullopt},
+        {"16,,32", std::nullopt},
+        {"16,", std::nullopt},
+        {"0,16", std::nullopt},
+        {"257", std::nullopt},
+        {"16x16", std::nullopt},
+        {"1 6", std::nullopt},
+        {"-16", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(gs::parseIconSizes(text), want) << '"' << text << '"';
+}
+
 // Unpacks one channel the way the readers of the format do.
 Bytes unpack(const Bytes& packed, size_t expected) {
     Bytes out;

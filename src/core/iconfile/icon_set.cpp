@@ -1,6 +1,7 @@
 #include "core/iconfile/icon_set.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -157,6 +158,26 @@ std::optional<std::vector<int>> namedIconSizes(std::string_view name) {
     if (name == "windows-all") return listOf(kWindowsAllSizes);
     if (name == "web") return listOf(kWebSizes);
     return std::nullopt;
+}
+
+std::optional<std::vector<int>> parseIconSizes(std::string_view text) {
+    if (auto named = namedIconSizes(text)) return named;
+    std::vector<int> sizes;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        std::string_view part = text.substr(start, comma - start);
+        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+        int size = 0;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), size);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size() || size < 1 ||
+            size > limits::kMaxIconSide)
+            return std::nullopt;
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+        start = comma + 1;
+    }
+    return sizes;
 }
 
 Bitmap iconImageRgba(const Bitmap& color, const Bitmap& mask) {

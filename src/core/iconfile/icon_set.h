@@ -24,6 +24,11 @@ inline constexpr int kWebSizes[] = {16, 32, 48};
 // any other name.
 std::optional<std::vector<int>> namedIconSizes(std::string_view name);
 
+// A typed list of sizes, "16,32,48" (spaces around a number allowed), each a whole
+// number from 1 to 256, a repeated size taken once; or the name of a size set.
+// std::nullopt for anything else, an empty list among it.
+std::optional<std::vector<int>> parseIconSizes(std::string_view text);
+
 // The largest side a picture of an icon set is made at (.icns files hold 1024).
 inline constexpr int kMaxIconSetSide = 1024;
 
