@@ -119,8 +119,13 @@ void TGlyphsmith::suiButton1Click() {
     else if (sameText(Ext, ".svg")) reader = &drawSvg;
     else if (extIsOneOf(Ext, {".jpg", ".jpeg"})) reader = &gs::JpegToBitmap;
     else if (sameText(Ext, ".png")) reader = &gs::PngToBitmap;
+    // An SVG is kept as its vector too: the wizard draws it anew at the size chosen.
+    std::optional<gs::Picture> vector;
     if (reader) {
         if (const auto read = reader(CurrentFile, workBitmap); read) {
+            if (reader == &drawSvg)
+                if (auto picture = gs::readPicture(CurrentFile); picture && picture->isVector())
+                    vector = std::move(*picture);
             CurrentFile = workBitmap;
             Ext = ".bmp";
         } else {
@@ -149,6 +154,7 @@ void TGlyphsmith::suiButton1Click() {
         editor::TIconEditor wizard(this);
         wizard.CurrentIconFormat = IconPixelFormat;
         wizard.SourcePath = workBitmap;
+        wizard.SourceVector = std::move(vector);
         wizard.setActivePage(wizard.TabSheet1);
         if (!runWizard(*this, wizard)) Ext = "no_file";
     }
@@ -219,17 +225,7 @@ void TGlyphsmith::suiButton2Click() {
     {
         editor::TIconEditor wizard(this);
         wizard.CurrentIconFormat = IconPixelFormat;
-        wizard.SourcePath = WorkFolder + "icxor.bmp";
-        wizard.setActivePage(wizard.TabSheet1);
-        wizard.WorkMask = IconMask;
-        wizard.WorkColor = IconColor;
-        wizard.WorkColor.setPixelFormat(IconColor.pixelFormat() == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit
-                                                                                           : gs::PixelFormat::pf24bit);
-        wizard.WorkMask.setPixelFormat(gs::PixelFormat::pf8bit);
-        gs::alphaFromMaskUnlessClear(wizard.WorkColor, wizard.WorkMask);
-        wizard.SourceMask = wizard.WorkMask;
-        wizard.SourceColor = wizard.WorkColor;
-        wizard.DirectEdit = true;
+        wizard.ModifyImage(IconColor, IconMask, WorkFolder + "icxor.bmp");
         runWizard(*this, wizard);
     }
     std::error_code ec;
