@@ -158,7 +158,7 @@ TEST_F(IconSetTest, SizesReplacedByHandStayWhileTheOthersAreMadeAnew) {
         w->editSize(32);
     }
     w->waitUntilIdle();
-    EXPECT_EQ(w->Rows[0]->Origin->text(), QStringLiteral("By hand:\nhand16.png"));
+    EXPECT_EQ(w->Rows[0]->Origin->text(), QStringLiteral("By hand: hand16.png"));
     EXPECT_EQ(w->Rows[2]->Origin->text(), QStringLiteral("Edited in the wizard"));
     EXPECT_TRUE(w->Rows[1]->Origin->isHidden());
 

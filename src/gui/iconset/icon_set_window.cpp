@@ -67,7 +67,7 @@ TIconSetWindow::TIconSetWindow(QWidget* owner, std::string workFolder)
 
     // As large as the screen allows, up to what shows the 256-pixel row whole.
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    resize(std::min(1060, screen.width() - 40), std::min(720, screen.height() - 60));
+    resize(std::min(1200, screen.width() - 40), std::min(760, screen.height() - 60));
     centerOnScreen();
 }
 

@@ -16,7 +16,7 @@ namespace iconset {
 namespace {
 
 // The width of the words beside the tiles.
-constexpr int kOriginWidth = 120;
+constexpr int kOriginWidth = 220;
 
 const QColor kLight(255, 255, 255);
 const QColor kDark(40, 40, 40);
@@ -84,28 +84,17 @@ TSizeRow::TSizeRow(QWidget* parent, int size) : QFrame(parent), size_(size) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     setAcceptDrops(true);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
-    auto* words = new QVBoxLayout;
+    // A line of words and buttons on the left, where they stay in sight however wide
+    // the tiles of the large sizes are; the tiles under it.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 4, 6, 6);
+    auto* line = new QHBoxLayout;
     Caption = new QLabel(QStringLiteral("%1 x %1").arg(size), this);
     QFont bold = Caption->font();
     bold.setBold(true);
     Caption->setFont(bold);
-    Origin = new QLabel(this);
-    Origin->setFixedWidth(kOriginWidth);
-    words->addWidget(Caption);
-    words->addWidget(Origin);
-    words->addStretch(1);
-    row->addLayout(words);
-
-    const Ground grounds[3] = {Ground::Light, Ground::Dark, Ground::Checkered};
-    for (int i = 0; i < 3; ++i) {
-        Tiles[i] = new TSizeTile(this, size, grounds[i]);
-        row->addWidget(Tiles[i], 0, Qt::AlignTop);
-    }
-    row->addStretch(1);
-
-    auto* buttons = new QVBoxLayout;
+    Caption->setMinimumWidth(Caption->fontMetrics().horizontalAdvance(QStringLiteral("256 x 256")) + 8);
+    line->addWidget(Caption);
     ChoosePicture = new QPushButton(QStringLiteral("Picture..."), this);
     ChoosePicture->setToolTip(QStringLiteral("Make this size from a picture of its own (or drop one on the row)"));
     EditImage = new QPushButton(QStringLiteral("Edit..."), this);
@@ -114,10 +103,23 @@ TSizeRow::TSizeRow(QWidget* parent, int size) : QFrame(parent), size_(size) {
     Restore->setToolTip(QStringLiteral("Make this size from the set's pictures again"));
     for (QPushButton* b : {ChoosePicture, EditImage, Restore}) {
         b->setAutoDefault(false);
-        buttons->addWidget(b);
+        line->addWidget(b);
     }
-    buttons->addStretch(1);
-    row->addLayout(buttons);
+    Origin = new QLabel(this);
+    Origin->setFixedWidth(kOriginWidth);
+    line->addSpacing(6);
+    line->addWidget(Origin);
+    line->addStretch(1);
+    column->addLayout(line);
+
+    auto* tiles = new QHBoxLayout;
+    const Ground grounds[3] = {Ground::Light, Ground::Dark, Ground::Checkered};
+    for (int i = 0; i < 3; ++i) {
+        Tiles[i] = new TSizeTile(this, size, grounds[i]);
+        tiles->addWidget(Tiles[i], 0, Qt::AlignTop);
+    }
+    tiles->addStretch(1);
+    column->addLayout(tiles);
     setOrigin({});
 }
 
@@ -126,9 +128,9 @@ void TSizeRow::setImage(const QImage& rgba) {
 }
 
 void TSizeRow::setOrigin(const QString& what, const QString& name) {
-    const QString shortName = Origin->fontMetrics().elidedText(name, Qt::ElideMiddle, kOriginWidth - 4);
-    Origin->setText(name.isEmpty() ? what : what + QLatin1Char('\n') + shortName);
-    Origin->setToolTip(name);
+    const QString whole = name.isEmpty() ? what : what + QLatin1Char(' ') + name;
+    Origin->setText(Origin->fontMetrics().elidedText(whole, Qt::ElideMiddle, kOriginWidth - 4));
+    Origin->setToolTip(whole);
     Origin->setVisible(!what.isEmpty());
     Restore->setEnabled(!what.isEmpty());
 }

@@ -56,7 +56,7 @@ public:
     void setOrigin(const QString& what, const QString& name = {});
 
     QLabel* Caption;       // "16 x 16"
-    QLabel* Origin;        // "By hand:" and "pen.png" under it
+    QLabel* Origin;        // "By hand: pen.png"
     TSizeTile* Tiles[3];   // light, dark, checkered
     QPushButton* ChoosePicture;  // "Picture..."
     QPushButton* EditImage;      // "Edit..."
