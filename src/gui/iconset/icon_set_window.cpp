@@ -138,7 +138,7 @@ void TIconSetWindow::createControls() {
     HtmlCaption = heading(left, QStringLiteral("HTML lines to paste:"));
     HtmlLines = new QPlainTextEdit(left);
     HtmlLines->setReadOnly(true);
-    HtmlLines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    HtmlLines->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // copied, each line is whole
     HtmlLines->setMinimumHeight(110);
     l->addWidget(HtmlCaption);
     l->addWidget(HtmlLines, 1);
@@ -389,7 +389,7 @@ void TIconSetWindow::SaveFaviconClick() {
             HtmlLines->setPlainText(QString::fromStdString(result->html));
             HtmlCaption->show();
             HtmlLines->show();
-            say(QStringLiteral("Written into %1. Paste the HTML lines into the <head> of the pages.")
+            say(QStringLiteral("Written into %1. Paste the HTML lines into the head of each page.")
                     .arg(QString::fromStdString(folder.string())));
         });
 }
