@@ -231,6 +231,13 @@ TEST_F(IconSetTest, ResultBecomesTheCurrentIconAndExports) {
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width(), 256);
     EXPECT_EQ(png->pixelQuad(128, 64).b, 0xc0);
+    // ... and as BMP, the same image over the background colour.
+    vt::answerFileDialog(at("out.bmp"), 2);
+    window->suiButton3Click();
+    const auto bmp = gs::loadBitmapFile(at("out.bmp"));
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->width(), 256);
+    EXPECT_EQ(bmp->pixel(128, 64), gs::RGB(0x20, 0x60, 0xc0));
 }
 
 TEST_F(IconSetTest, CloseLeavesTheCurrentIconAlone) {
