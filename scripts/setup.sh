@@ -18,12 +18,17 @@ packages=(
   qt6-base-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
   libwmf-dev libfreetype-dev   # libwmf's headers include freetype's
+  librsvg2-dev                 # SVG pictures, drawn by glyphsmith-svg-draw
   # running: libwmf, loaded when the first metafile is drawn, and its fonts (without
   # them no metafile draws); fonts for the windows' text
   libwmf-0.2-7 fonts-urw-base35 fontconfig fonts-dejavu-core
+  # running: librsvg, which glyphsmith-svg-draw draws SVG pictures with
+  librsvg2-2
   # tests: GoogleTest, Google Benchmark, the window tests under Xvfb, the tools they compare with
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick icoutils
+  # ... and those that read icons, .icns files and PNGs back and draw SVGs to compare
+  librsvg2-bin icnsutils python3-pil
   # the screenshot service's tests: a private session bus, and a Wayland desktop without
   # a screen (sway, PipeWire, the desktop portal with its wlroots back end and grim; the
   # gtk back end only for its Access entry, without which the portal offers no

@@ -8,7 +8,7 @@
 #   3  core/iconfile   icon files, executables, the icon list's rules
 #   4  core/capture    core/gifpicker         core/workfolder
 #   5  words           the sentences made from the core's failures
-#   6  cli             gui
+#   6  cli             gui            helpers (programs the core starts, such as glyphsmith-svg-draw)
 #
 #   tests/layers.sh [SOURCE-FOLDER]      (default: the src folder beside tests/)
 set -euo pipefail
@@ -23,7 +23,7 @@ layer_of() {
     core/iconfile) echo 3 ;;
     core/capture | core/gifpicker | core/workfolder) echo 4 ;;
     words) echo 5 ;;
-    cli | gui) echo 6 ;;
+    cli | gui | helpers) echo 6 ;;
   esac
 }
 # The folder a path under src/ belongs to: core/<part> or core, words, cli, gui.

@@ -49,18 +49,26 @@ const Command kCommands[] = {
      "(default black). COLOR is #RRGGBB or a name such as white, red, silver.",
      runBmp},
     {"make",
-     "PICTURE... -o OUT.ico [--sizes 16,24,32,48,64,128,256] [--depth 1|4|8|16|24|32]\n"
+     "PICTURE... [-o OUT.ico] [--icns OUT.icns] [--favicon FOLDER]\n"
+     "       [--sizes windows|windows-all|web|16,24,32,48,64,128,256] [--depth 1|4|8|16|24|32]\n"
      "       [--palette optimized|default|websafe|gray|win16] [--transparent COLOR [--similarity N]]\n"
      "       [--no-smooth] [--png-above SIZE]",
-     "Makes the icon file OUT from pictures (BMP, JPEG, PNG, GIF's first frame, WMF),\n"
-     "one image of each size, square, the picture stretched onto it as the editor\n"
-     "wizard does. With several pictures each size is made from the one whose larger\n"
-     "side is the nearest at or above it; when none is that large, from the largest.\n"
+     "Makes the icon file OUT from pictures (BMP, JPEG, PNG, GIF's first frame, WMF,\n"
+     "SVG), one image of each size, square, the picture stretched onto it as the editor\n"
+     "wizard does; an SVG is drawn at each size. With several pictures each size is\n"
+     "made from the one whose larger side is the nearest at or above it (an SVG is\n"
+     "larger than any); when none is that large, from the largest. --sizes names a\n"
+     "set: windows (16, 24, 32, 48, 256), windows-all (the 14 sizes Windows uses from\n"
+     "16 to 256), web (16, 32, 48).\n"
      "A picture's alpha channel gives the transparency; --transparent makes pixels of\n"
      "COLOR (#RRGGBB or a name) transparent instead, --similarity 1 to 255 widening\n"
      "the match. --depth (default 32) and --palette (default optimized, at 1, 4 and\n"
      "8 bits) set the colours. A 32-bit image of SIZE pixels or larger is stored as\n"
-     "PNG data (default 256; 0 stores every image as a bitmap).",
+     "PNG data (default 256; 0 stores every image as a bitmap).\n"
+     "--icns writes a macOS icon file of ten images (16 to 512 at 1x and 2x).\n"
+     "--favicon writes a web site's favicon set into FOLDER: favicon.ico (16, 32, 48),\n"
+     "icon.svg from an SVG picture, apple-touch-icon.png (180), icon-192.png,\n"
+     "icon-512.png and site.webmanifest, and prints the HTML lines that link them.",
      runMake},
     {"thumbnail", "FILE OUT.png SIZE",
      "Writes the largest icon image of an icon file, cursor file or executable as the\n"

@@ -52,7 +52,7 @@ enum class Fault {
 };
 
 // What a file was taken for; the wording of some failures depends on it.
-enum class Format { Unknown, IconFile, Executable, Bitmap, Png, Jpeg, Gif, Metafile, EnhancedMetafile, Icon, Thumbnail };
+enum class Format { Unknown, IconFile, Executable, Bitmap, Png, Jpeg, Gif, Metafile, EnhancedMetafile, Svg, Icon, Thumbnail, Icns };
 
 // Why a file could not be opened or read, beyond the system's reason.
 enum class Cause {

@@ -47,6 +47,7 @@ std::string notValid(const Failure& f) {
         case Format::Jpeg: return "JPEG picture is not valid: " + path;
         case Format::Png: return "PNG picture is not valid: " + path;
         case Format::Metafile: return "Metafile is not valid: " + path;
+        case Format::Svg: return "SVG picture is not valid: " + path;
         case Format::Gif: return "A GIF image does not lie on its screen.";
         default: return "Bitmap image is not valid";
     }
@@ -75,7 +76,8 @@ std::string pictureClause(const Failure& f) {
                 case Format::Bitmap: return "the bitmap is damaged or of a kind that is not read";
                 case Format::EnhancedMetafile: return "an enhanced metafile (EMF) is not read";
                 case Format::Metafile: return "the metafile cannot be drawn";
-                default: return "not a picture that is read (BMP, JPEG, PNG, GIF or WMF)";
+                case Format::Svg: return "the SVG picture cannot be drawn";
+                default: return "not a picture that is read (BMP, JPEG, PNG, GIF, WMF or SVG)";
             }
         default: return sentence(f);
     }
@@ -148,6 +150,9 @@ std::string sentence(const Failure& f) {
             return "The icon can not be written as PNG";
         case Fault::OutOfResources: return "Out of system resources";
         case Fault::MissingLibrary:
+            if (f.format == Format::Svg)
+                return "SVG pictures can not be drawn: " + path + " can not be started (" + f.reason +
+                       "). Install Glyphsmith again, and the package librsvg2-2.";
             return "Metafiles can not be drawn: " + path + " can not be loaded (" + f.reason +
                    "). Install the package libwmf-0.2-7.";
         case Fault::MissingFonts:

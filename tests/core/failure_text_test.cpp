@@ -145,7 +145,14 @@ TEST(FailureText, EachFailureReadsAsItAlwaysHas) {
         {"a metafile that cannot be drawn", picture("/w/p.wmf", failure(Fault::NotAPicture, Format::Metafile)),
          "Can not read the picture /w/p.wmf: the metafile cannot be drawn"},
         {"no picture at all", picture("/w/p.txt", failure(Fault::NotAPicture, Format::Unknown)),
-         "Can not read the picture /w/p.txt: not a picture that is read (BMP, JPEG, PNG, GIF or WMF)"},
+         "Can not read the picture /w/p.txt: not a picture that is read (BMP, JPEG, PNG, GIF, WMF or SVG)"},
+        {"an SVG that cannot be drawn", picture("/w/p.svg", failure(Fault::NotAPicture, Format::Svg)),
+         "Can not read the picture /w/p.svg: the SVG picture cannot be drawn"},
+        {"a damaged SVG", failure(Fault::NotValid, Format::Svg, "/w/p.svg"), "SVG picture is not valid: /w/p.svg"},
+        {"no SVG drawing program",
+         because(Fault::MissingLibrary, Format::Svg, "/w/bin/glyphsmith-svg-draw", Cause::System, "No such file or directory"),
+         "SVG pictures can not be drawn: /w/bin/glyphsmith-svg-draw can not be started (No such file or directory). "
+         "Install Glyphsmith again, and the package librsvg2-2."},
         {"a metafile on a machine without fonts", picture("/w/p.wmf", failure(Fault::MissingFonts, Format::Metafile)),
          "Can not read the picture /w/p.wmf: Metafiles can not be drawn: the fonts of libwmf are missing. Install the "
          "package fonts-urw-base35."},

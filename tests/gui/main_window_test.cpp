@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, LayoutCaptionsAndGlyphs) {
     EXPECT_EQ(w.Image2->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(w.SaveDialog1->FilterIndex, 1);
     EXPECT_EQ(w.SaveDialog1->Filter, "ICON|*.ico|BMP|*.bmp|PNG|*.png");
-    EXPECT_EQ(vcl::qtNameFilters(w.OpenPictureDialog1->Filter).size(), 11);
+    EXPECT_EQ(vcl::qtNameFilters(w.OpenPictureDialog1->Filter).size(), 12);
 }
 
 // The file dialogs show each filter's caption once, as given, and filter by its
@@ -133,9 +133,10 @@ TEST_F(MainWindowTest, FileDialogsShowTheirCaptionsOnce) {
     };
     const Case cases[] = {
         {window->OpenPictureDialog1,
-         {"All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur)", "JPEG Image File (*.jpg)",
-          "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)", "Exe File (*.exe, *.dll, *.scr, *.ocx)",
-          "PNG (*.png)", "GIF (*.gif)", "Cursor (*.cur)", "WMF (*.wmf)", "*.*"},
+         {"All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur;*.svg)",
+          "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+          "Exe File (*.exe, *.dll, *.scr, *.ocx)", "PNG (*.png)", "GIF (*.gif)", "Cursor (*.cur)", "WMF (*.wmf)",
+          "SVG (*.svg, *.svgz)", "*.*"},
          6,
          {"*.exe", "*.dll", "*.ocx", "*.scr"},
          true},

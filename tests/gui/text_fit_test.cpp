@@ -21,6 +21,7 @@
 #include "gui/app/page_window.h"
 #include "gui/capture/select_area.h"
 #include "gui/gifpicker/gif_loader.h"
+#include "gui/iconset/icon_set_window.h"
 #include "gui/vcl/screen.h"
 #include "support/gif_writer.h"
 #include "text_fit.h"
@@ -167,6 +168,36 @@ TEST_F(TextFitTest, GifFramePicker) {
     EXPECT_ALL_FIT("loaded", cutOffShown(&p));
     p.Image1MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 16 * 999 + 2);
     EXPECT_ALL_FIT("the last frame selected", cutOffShown(&p));
+}
+
+TEST_F(TextFitTest, IconSetWindow) {
+    const auto write = [&](const std::string& name, const std::string& text) {
+        testsupport::writeFile(at(name), std::vector<uint8_t>(text.begin(), text.end()));
+        return at(name);
+    };
+    iconset::TIconSetWindow w(window.get(), window->WorkFolder);
+    EXPECT_ALL_FIT("empty", cutOffShown(&w));
+    ASSERT_TRUE(w.addPicture(write("logo.svg",
+                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                                   "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#36c\"/></svg>")));
+    w.SizeSet->setCurrentIndex(iconset::kWindowsFull);
+    w.SizeSetChange();
+    w.waitUntilIdle();
+    ASSERT_EQ(w.Images.size(), 14u);
+    gs::Bitmap hand(16, 16, gs::PixelFormat::pf24bit);
+    ASSERT_TRUE(gs::saveBitmapFile(hand, at("a hand-drawn sixteen by sixteen.bmp")));
+    ASSERT_TRUE(w.replaceSize(16, at("a hand-drawn sixteen by sixteen.bmp")));
+    w.waitUntilIdle();
+    EXPECT_ALL_FIT("14 sizes, one by hand", cutOffShown(&w));
+    vcl::testing::answerFileDialog(at("site"));
+    w.SaveFaviconClick();
+    w.waitUntilIdle();
+    EXPECT_ALL_FIT("the favicon folder written", cutOffShown(&w));
+    // A picture that cannot be drawn, alone in the set: its failure in the status bar.
+    w.removePicture(0);
+    ASSERT_TRUE(w.addPicture(write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><g")));
+    w.waitUntilIdle();
+    EXPECT_ALL_FIT("a picture that cannot be drawn", cutOffShown(&w));
 }
 
 TEST_F(TextFitTest, CaptureWindow) {

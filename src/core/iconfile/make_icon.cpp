@@ -12,15 +12,13 @@
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/dib_encode.h"
+#include "core/iconfile/icon_set.h"
 #include "core/iconfile/import_export.h"
 #include "core/iconfile/join.h"
 #include "core/iconfile/work_icon.h"
 #include "core/limits.h"
-#include "core/pictures/gif.h"
-#include "core/pictures/jpeg.h"
 #include "core/pictures/png_codec.h"
-#include "core/pictures/png_picture.h"
-#include "core/pictures/wmf.h"
+#include "core/pictures/picture_file.h"
 
 namespace gs {
 
@@ -31,46 +29,12 @@ constexpr TColor kCanvasColor = clWhite;
 // Bytes of a single-image icon file before its image: header and one entry.
 constexpr size_t kSingleImageHeader = kIconFileHeaderSize + kIconDirEntrySize;
 
-bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> prefix) {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
-
-// The picture in `bytes`, by what they begin with.
-Result<Bitmap> decodePicture(std::span<const uint8_t> bytes) {
-    const auto damaged = [](Format format) { return Failure(Fault::NotAPicture, format); };
-    if (hasPngSignature(bytes)) {
-        if (auto b = decodePngPicture(bytes)) return std::move(*b);
-        return damaged(Format::Png);
-    }
-    if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) {
-        if (auto b = decodeJpeg(bytes)) return std::move(*b);
-        return damaged(Format::Jpeg);
-    }
-    if (startsWith(bytes, {'G', 'I', 'F', '8'})) {
-        auto gif = decodeGif(bytes);
-        if (gif && !gif->empty()) return gif->frame(0);
-        return damaged(Format::Gif);
-    }
-    if (startsWith(bytes, {'B', 'M'})) {
-        if (auto b = readBitmapFile(bytes)) return b;
-        return damaged(Format::Bitmap);
-    }
-    if (looksLikeEnhancedMetafile(bytes)) return damaged(Format::EnhancedMetafile);
-    if (inspectMetafile(bytes)) {
-        auto b = renderMetafile(bytes);
-        // A machine without libwmf or its fonts is told as such, not as a damaged file.
-        if (b || b.failure().fault != Fault::NotValid) return b;
-        return damaged(Format::Metafile);
-    }
-    return damaged(Format::Unknown);
-}
-
 }  // namespace
 
 Result<Bitmap> readPictureFile(const std::filesystem::path& path) {
     const auto bytes = readFileBytes(path);
     if (!bytes) return bytes.failure();
-    auto picture = decodePicture(*bytes);
+    auto picture = decodePicture(*bytes, path);
     if (picture && picture->empty()) return Failure(Fault::EmptyPicture, Format::Unknown, path);
     return picture;
 }
@@ -164,40 +128,15 @@ std::vector<uint8_t> iconFileOf(const std::vector<StoredIconImage>& images) {
 Status makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
                     const MakeIconOptions& options) {
     if (pictures.empty()) return Failure(Fault::NoPicture);
-    if (options.sizes.empty()) return Failure(Fault::NoSize);
-    for (int size : options.sizes)
-        if (size < 1 || size > limits::kMaxIconSide)
-            return Failure(Fault::SizeOutOfRange).withCount(size, limits::kMaxIconSide);
-    if (!isAllowedDepth(options.depth) || options.depth == 0)
-        return Failure(Fault::DepthOutOfRange).withCount(options.depth);
-
-    std::vector<Bitmap> read;
-    std::vector<int> sides;
-    for (const auto& path : pictures) {
-        auto picture = readPictureFile(path);
-        if (!picture) return picture.failure().because(Fault::CannotReadPicture, Format::Unknown, path);
-        sides.push_back(std::max(picture->width(), picture->height()));
-        read.push_back(std::move(*picture));
-    }
-
-    // Each picture is prepared once, when the first size taken from it is made.
-    std::map<size_t, std::unique_ptr<IconMaker>> makers;
-    std::vector<StoredIconImage> images;
-    for (int size : options.sizes) {
-        const size_t which = pictureForSize(sides, size);
-        auto& maker = makers[which];
-        if (!maker) {
-            maker = std::make_unique<IconMaker>(read[which], options);
-            read[which] = Bitmap();  // its memory serves the images made next
-        }
-        Bitmap color, mask;
-        if (!maker->image(size, color, mask))
-            return Failure(Fault::ImageCannotBeMade).withCount(size);
-        images.push_back(storeIconImage(color, mask, options));
-    }
-    const std::vector<uint8_t> bytes = iconFileOf(images);
-    if (bytes.empty()) return Failure(Fault::DoesNotFit, Format::IconFile);
-    return writeFileAtomic(target, bytes);
+    // The options are checked before any picture is read.
+    if (const Status checked = checkMakeIconOptions(options); !checked) return checked;
+    const auto read = readPictures(pictures);
+    if (!read) return read.failure();
+    const auto images = makeIconSet(*read, options);
+    if (!images) return images.failure();
+    const auto bytes = iconSetFileBytes(*images, options);
+    if (!bytes) return bytes.failure();
+    return writeFileAtomic(target, *bytes);
 }
 
 }  // namespace gs

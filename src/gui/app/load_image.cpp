@@ -1,6 +1,6 @@
 // Load Image and Modify Icon, and the entries that load a named file.
 //
-// Load Image dispatches on the extension of CurrentFile: pictures become the work
+// Load Image dispatches on the kind of picture CurrentFile holds, else on its extension: pictures become the work
 // bitmap file and go through the editor wizard; icon sources are split and one image
 // taken. Every road ends with the current icon, the work icon file and the preview.
 #include <QApplication>
@@ -21,7 +21,9 @@
 #include "core/iconfile/split.h"
 #include "core/iconfile/work_icon.h"
 #include "core/pictures/jpeg.h"
+#include "core/pictures/picture_file.h"
 #include "core/pictures/png_picture.h"
+#include "core/pictures/svg.h"
 #include "core/pictures/wmf.h"
 #include "gui/app/main_window.h"
 #include "gui/editor/icon_editor.h"
@@ -86,6 +88,11 @@ gs::Status drawMetafile(const std::filesystem::path& metafile, const std::filesy
     return gs::MetafileToBitmap(metafile, bitmap);
 }
 
+gs::Status drawSvg(const std::filesystem::path& svg, const std::filesystem::path& bitmap) {
+    const vcl::BusyCursor busy;
+    return gs::SvgToBitmap(svg, bitmap);
+}
+
 }  // namespace
 
 void TGlyphsmith::suiButton1Click() {
@@ -98,6 +105,9 @@ void TGlyphsmith::suiButton1Click() {
     if (CurrentFile.empty()) return;
 
     std::string Ext = std::filesystem::path(CurrentFile).extension().string();
+    // A picture is taken for what its content is, whatever its name says.
+    if (const auto kind = gs::pictureKindOfFile(CurrentFile); kind && *kind != gs::PictureKind::Unknown)
+        Ext = gs::pictureKindExtension(*kind);
     const std::string workBitmap = WorkFolder + "eitemp.bmp";
     const std::string workIcon = WorkFolder + "eitemp.ico";
 
@@ -106,10 +116,16 @@ void TGlyphsmith::suiButton1Click() {
     using Reader = gs::Status (*)(const std::filesystem::path&, const std::filesystem::path&);
     Reader reader = nullptr;
     if (sameText(Ext, ".wmf")) reader = &drawMetafile;
+    else if (sameText(Ext, ".svg")) reader = &drawSvg;
     else if (extIsOneOf(Ext, {".jpg", ".jpeg"})) reader = &gs::JpegToBitmap;
     else if (sameText(Ext, ".png")) reader = &gs::PngToBitmap;
+    // An SVG is kept as its vector too: the wizard draws it anew at the size chosen.
+    std::optional<gs::Picture> vector;
     if (reader) {
         if (const auto read = reader(CurrentFile, workBitmap); read) {
+            if (reader == &drawSvg)
+                if (auto picture = gs::readPicture(CurrentFile); picture && picture->isVector())
+                    vector = std::move(*picture);
             CurrentFile = workBitmap;
             Ext = ".bmp";
         } else {
@@ -138,6 +154,7 @@ void TGlyphsmith::suiButton1Click() {
         editor::TIconEditor wizard(this);
         wizard.CurrentIconFormat = IconPixelFormat;
         wizard.SourcePath = workBitmap;
+        wizard.SourceVector = std::move(vector);
         wizard.setActivePage(wizard.TabSheet1);
         if (!runWizard(*this, wizard)) Ext = "no_file";
     }
@@ -210,17 +227,7 @@ void TGlyphsmith::suiButton2Click() {
     {
         editor::TIconEditor wizard(this);
         wizard.CurrentIconFormat = IconPixelFormat;
-        wizard.SourcePath = WorkFolder + "icxor.bmp";
-        wizard.setActivePage(wizard.TabSheet1);
-        wizard.WorkMask = IconMask;
-        wizard.WorkColor = IconColor;
-        wizard.WorkColor.setPixelFormat(IconColor.pixelFormat() == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit
-                                                                                           : gs::PixelFormat::pf24bit);
-        wizard.WorkMask.setPixelFormat(gs::PixelFormat::pf8bit);
-        gs::alphaFromMaskUnlessClear(wizard.WorkColor, wizard.WorkMask);
-        wizard.SourceMask = wizard.WorkMask;
-        wizard.SourceColor = wizard.WorkColor;
-        wizard.DirectEdit = true;
+        wizard.ModifyImage(IconColor, IconMask, WorkFolder + "icxor.bmp");
         runWizard(*this, wizard);
     }
     std::error_code ec;

@@ -85,6 +85,10 @@ void TGlyphsmith::createControls() {
     suiButton5 = new vcl::TBitBtn(Panel4, QStringLiteral("Help"), QRect(1, 2, 90, 87));
     suiButton7 = new vcl::TBitBtn(Panel4, QStringLiteral("About"), QRect(1, 91, 90, 87));
     BitBtn1 = new vcl::TBitBtn(Panel4, QStringLiteral("Home Page"), QRect(1, 181, 90, 87));
+    // A button of half the height, its caption in the middle, under Home Page.
+    suiButton6 = new vcl::TBitBtn(Panel4, QStringLiteral("Icon Set"), QRect(1, 269, 90, 41));
+    suiButton6->setObjectName(QStringLiteral("IconSetButton"));
+    suiButton6->Margin = std::max(0, (suiButton6->height() - suiButton6->fontMetrics().height()) / 2 - 1);
 
     const std::pair<vcl::TBitBtn*, Glyph> glyphs[] = {
         {suiButton1, Glyph::OpenPicture}, {suiButton4, Glyph::Capture}, {suiButton2, Glyph::Modify},
@@ -124,8 +128,8 @@ void TGlyphsmith::createMenusAndDialogs() {
 
     OpenPictureDialog1 = new vcl::TOpenPictureDialog(this);
     OpenPictureDialog1->Filter =
-        "All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur)|"
-        "*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.wmf;*.exe;*.dll;*.ocx;*.scr;*.gif;*.cur|"
+        "All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur;*.svg)|"
+        "*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.wmf;*.exe;*.dll;*.ocx;*.scr;*.gif;*.cur;*.svg;*.svgz|"
         "JPEG Image File (*.jpg)|*.jpg|"
         "JPEG Image File (*.jpeg)|*.jpeg|"
         "Bitmaps (*.bmp)|*.bmp|"
@@ -135,6 +139,7 @@ void TGlyphsmith::createMenusAndDialogs() {
         "GIF (*.gif)|*.gif|"
         "Cursor (*.cur)|*.cur|"
         "WMF (*.wmf)|*.wmf|"
+        "SVG (*.svg, *.svgz)|*.svg;*.svgz|"
         "*.*|*.*";
     OpenPictureDialog1->FilterIndex = 1;
 
@@ -152,6 +157,7 @@ void TGlyphsmith::connectHandlers() {
     connect(suiButton5, &QPushButton::clicked, this, [this] { suiButton5Click(); });
     connect(suiButton7, &QPushButton::clicked, this, [this] { suiButton7Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(suiButton6, &QPushButton::clicked, this, [this] { suiButton6Click(); });
     connect(SaveasICON1, &QAction::triggered, this, [this] { SaveasICON1Click(); });
     connect(SaveasPNG1, &QAction::triggered, this, [this] { SaveasPNG1Click(); });
     connect(SaveasBMP1, &QAction::triggered, this, [this] { SaveasBMP1Click(); });

@@ -5,7 +5,7 @@
 //
 // The window's construction, start-up, preview and close live in main_window*.cpp;
 // each command lives in a file of its own (load_image.cpp, capture_icon.cpp,
-// save_icon.cpp).
+// save_icon.cpp, icon_set_command.cpp).
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -49,6 +49,7 @@ public:
     vcl::TBitBtn* suiButton5;  // Help
     vcl::TBitBtn* suiButton7;  // About
     vcl::TBitBtn* BitBtn1;     // Home Page
+    vcl::TBitBtn* suiButton6;  // Icon Set, under Home Page
     vcl::TImage* Image1;       // the backdrop
     vcl::TImage* Image2;       // the preview, in front of Image1
     QLabel* Label1;            // the info label
@@ -98,6 +99,7 @@ public:
     void suiButton2Click();  // Modify Icon (load_image.cpp)
     void suiButton4Click();  // Capture Icon (capture_icon.cpp)
     void suiButton3Click();  // Save Icon (save_icon.cpp)
+    void suiButton6Click();  // Icon Set (icon_set_command.cpp)
     void SaveasICON1Click();
     void SaveasPNG1Click();
     void SaveasBMP1Click();

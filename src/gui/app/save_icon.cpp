@@ -55,6 +55,13 @@ void TGlyphsmith::suiButton3Click() {
     int32_t width = 0, height = 0, bitCount = 0, dataSize = 0, dataOffset = 0;
     gs::PixelFormat format = gs::PixelFormat::pfDevice;
     ReadIconImageInfo(workIcon, width, height, bitCount, format, dataSize, dataOffset);
+    // A work icon of several images (an icon set) exports the image it loads, its first
+    // and largest, with that image's own facts rather than those of its last image.
+    if (exportIcon && (exportIcon->width != width || exportIcon->height != height)) {
+        width = exportIcon->width;
+        height = exportIcon->height;
+        bitCount = exportIcon->bitCount;
+    }
     if (!SaveDialog1->Execute()) return;
 
     const std::string chosen = SaveDialog1->FileName;

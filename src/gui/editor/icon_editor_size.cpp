@@ -9,6 +9,7 @@
 #include "core/editor/mask.h"
 #include "core/editor/size_controls.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/iconfile/import_export.h"
 #include "core/limits.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/vcl/message_box.h"
@@ -127,6 +128,8 @@ void TIconEditor::connectSizePage() {
     Image1->OnMouseUp = [this](vcl::TMouseButton b, vcl::TShiftState s, int x, int y) { Image1MouseUp(b, s, x, y); };
     Image1->OnDblClick = [this] { Image1DblClick(); };
     Shape2->OnMouseDown = [this](vcl::TMouseButton, vcl::TShiftState, int, int) { Shape2MouseDown(); };
+    vectorTimer_.setSingleShot(true);
+    connect(&vectorTimer_, &QTimer::timeout, this, [this] { VectorPreviewTimer(); });
 }
 
 void TIconEditor::layoutSizePage() {
@@ -172,6 +175,20 @@ void TIconEditor::InitImagesClick() {
     UpdateSizePreview();
 }
 
+void TIconEditor::ModifyImage(const gs::Bitmap& color, const gs::Bitmap& mask, const std::string& snapshots) {
+    SourcePath = snapshots;
+    setActivePage(TabSheet1);
+    WorkMask = mask;
+    WorkColor = color;
+    WorkColor.setPixelFormat(color.pixelFormat() == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit
+                                                                              : gs::PixelFormat::pf24bit);
+    WorkMask.setPixelFormat(gs::PixelFormat::pf8bit);
+    gs::alphaFromMaskUnlessClear(WorkColor, WorkMask);
+    SourceMask = WorkMask;
+    SourceColor = WorkColor;
+    DirectEdit = true;
+}
+
 void TIconEditor::cbRemoveTransClick() {
     if (cbRemoveTrans->isHidden()) return;
     DirectEdit = false;
@@ -213,6 +230,7 @@ void TIconEditor::UpdateSizePreview() {
     s.panX = PanX;
     s.panY = PanY;
     Image1->setBitmap(gs::sizePreview(SourceComposite, s, CanvasColor));
+    vectorPreviewLater();
 }
 
 void TIconEditor::TrackBar1Change() {
@@ -306,7 +324,12 @@ void TIconEditor::BitBtn1Click() {
     s.smooth = cbSmooth->isChecked();
     s.panX = PanX;
     s.panY = PanY;
-    if (!gs::buildWorkImages(SourceColor, SourceMask, SourceComposite, s, WorkColor, WorkMask)) return;
+    // A picture drawn from an SVG is drawn anew at this size (icon_editor_vector.cpp).
+    gs::Bitmap vectorColor, vectorMask, vectorComposite;
+    const bool fromVector = vectorSource(W, H, vectorColor, vectorMask, vectorComposite);
+    if (!gs::buildWorkImages(fromVector ? vectorColor : SourceColor, fromVector ? vectorMask : SourceMask,
+                             fromVector ? vectorComposite : SourceComposite, s, WorkColor, WorkMask))
+        return;
 
     if (DirectEdit) {
         EditReturnPage = TabSheet1;

@@ -116,6 +116,12 @@ void TOpenPictureDialog::prepare(QFileDialog& dlg) const {
     fitFileDialog(dlg);  // again, with the preview beside the list
 }
 
+void TFolderDialog::prepare(QFileDialog& dlg) const {
+    TOpenDialog::prepare(dlg);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+}
+
 bool TOpenDialog::Execute() {
     if (testing::headless()) {
         const auto kind = isSave() ? testing::ShownKind::SaveDialog : testing::ShownKind::OpenDialog;

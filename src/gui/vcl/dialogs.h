@@ -59,6 +59,14 @@ protected:
     bool isSave() const override { return true; }
 };
 
+// A dialog that chooses a folder (which it can also make); FileName is the folder.
+// Headless, it takes the answers of an open dialog.
+class TFolderDialog : public TOpenDialog {
+public:
+    using TOpenDialog::TOpenDialog;
+    void prepare(QFileDialog& dlg) const override;
+};
+
 class TColorDialog : public QObject {
 public:
     explicit TColorDialog(QWidget* owner = nullptr);
