@@ -15,14 +15,10 @@ namespace {
 
 // Every image of an icon file held in memory, with its entry as stored.
 void appendIconFileImages(std::span<const uint8_t> file, std::vector<JoinImage>& images) {
-    const auto header = parseHeader(file);
-    if (!header) return;
-    const ByteReader r(file);
-    for (size_t i = 0; i < header->count; ++i) {
-        const auto entry = parseEntry(file, i);
-        if (!entry) break;  // the directory is cut short by the end of the file
-        if (const auto data = r.sub(entry->imageOffset, entry->bytesInRes)) images.push_back({*entry, *data});
-    }
+    const auto directory = readIconDirectory(file, ImageLimit::All);
+    if (!directory) return;
+    for (const IconDirEntry& entry : directory->entries)
+        if (const auto data = entryImageBytes(file, entry)) images.push_back({entry, *data});
 }
 
 // Checks the limits, then writes; every failure leaves the target alone.
