@@ -154,4 +154,22 @@ bool alphaFromMask(std::span<uint8_t> data, const DibIconLayout& l) {
     return changed;
 }
 
+bool maskFromAlpha(std::span<uint8_t> data, const DibIconLayout& l) {
+    if (l.bits != 32) return false;
+    bool changed = false;
+    forEachRow(data, l, [&](int, std::span<const uint8_t> color, std::optional<std::span<const uint8_t>> mask) {
+        if (!mask) return;
+        uint8_t* row = data.data() + (mask->data() - data.data());
+        for (int x = 0; x < l.width; ++x) {
+            const bool transparent = color[4 * static_cast<size_t>(x) + 3] == 0;
+            const uint8_t bitMask = static_cast<uint8_t>(0x80 >> (x & 7));
+            uint8_t& b = row[static_cast<size_t>(x >> 3)];
+            const uint8_t next = transparent ? static_cast<uint8_t>(b | bitMask) : static_cast<uint8_t>(b & ~bitMask);
+            changed = changed || next != b;
+            b = next;
+        }
+    });
+    return changed;
+}
+
 }  // namespace gs

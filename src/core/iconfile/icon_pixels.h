@@ -49,5 +49,7 @@ inline bool realAlpha(const DibIconLayout& layout, const DibPixelFacts& facts) {
 bool blackUnderMask(std::span<uint8_t> data, const DibIconLayout& layout);
 // 32 bits: alpha 255 where the mask is clear, 0 under it.
 bool alphaFromMask(std::span<uint8_t> data, const DibIconLayout& layout);
+// 32 bits: the mask set where alpha is 0, clear elsewhere.
+bool maskFromAlpha(std::span<uint8_t> data, const DibIconLayout& layout);
 
 }  // namespace gs

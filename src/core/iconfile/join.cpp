@@ -63,13 +63,13 @@ Status checkJoinLimits(std::span<const JoinImage> images, const std::filesystem:
     return {};
 }
 
-std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images) {
+std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images, uint16_t type) {
     const size_t count = std::min(images.size(), kMaxIconFileImages);
     size_t total = kIconFileHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) total += images[i].data.size();
     std::vector<uint8_t> out;
     out.reserve(total);
-    appendHeader(out, {0, 1, static_cast<uint16_t>(count)});
+    appendHeader(out, {0, type, static_cast<uint16_t>(count)});
     uint64_t offset = kIconFileHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) {
         IconDirEntry entry = images[i].entry;
