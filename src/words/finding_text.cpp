@@ -19,7 +19,17 @@ std::string sizeList(const std::vector<int>& sizes) {
     return text;
 }
 
+// "Size 24 is missing" or "Sizes 20, 30 and 36 are missing".
+std::string sizesMissing(const std::vector<int>& sizes) {
+    return (sizes.size() == 1 ? "Size " : "Sizes ") + sizeList(sizes) + (sizes.size() == 1 ? " is" : " are") + " missing";
+}
+
 std::string pixels(int64_t count) { return count == 1 ? "1 pixel" : n(count) + " pixels"; }
+
+// "1 pixel is" or "3 pixels are": the count with the verb that agrees with it.
+std::string pixels(int64_t count, const char* one, const char* many) {
+    return pixels(count) + " " + (count == 1 ? one : many);
+}
 
 }  // namespace
 
@@ -34,7 +44,7 @@ const char* severityWord(gs::Severity severity) {
 
 std::string groupName(const gs::CheckedSet& set) {
     if (!set.groupId) return {};
-    return set.groupNamed ? "named group" : "#" + std::to_string(*set.groupId);
+    return set.groupNamed ? set.groupName : "#" + std::to_string(*set.groupId);
 }
 
 std::string findingSentence(const gs::Finding& f) {
@@ -86,23 +96,25 @@ std::string findingSentence(const gs::Finding& f) {
             return "The PNG image is " + n(f.found) + " bits a sample of colour type " + n(f.expected) +
                    "; Windows reads only 8-bit RGBA (colour type 6).";
         case Check::PaletteIndex:
-            return pixels(f.found) + " use colours beyond the table's " + n(f.expected) + "; they are drawn black.";
+            return pixels(f.found, "uses a colour", "use colours") + " beyond the table's " + n(f.expected) + "; drawn black.";
         case Check::PaletteAlpha: return n(f.found) + " colours of the table have a fourth byte other than 0.";
         case Check::MaskedNotBlack:
-            return pixels(f.found) + " under the mask are not black; they show inverted over the background.";
+            return pixels(f.found, "under the mask is", "under the mask are") + " not black; shown inverted over the background.";
         case Check::MaskEmpty:
-            return "The AND mask is empty though " + pixels(f.found) + " are transparent; shadows and clicks treat the whole square as the icon.";
+            return "The AND mask is empty though " + pixels(f.found, "is", "are") +
+                   " transparent; shadows and clicks take the whole square for the icon.";
         case Check::AlphaZero: return "The alpha is 0 everywhere; Windows draws the image opaque and other readers draw nothing.";
-        case Check::MaskAlpha: return pixels(f.found) + " are transparent in the mask and opaque in alpha, or the other way round.";
+        case Check::MaskAlpha:
+            return pixels(f.found, "is", "are") + " transparent in the mask and opaque in alpha, or the other way round.";
         case Check::DuplicateImage: return "The image repeats " + imageName(f.other.value_or(0)) + " byte for byte.";
         case Check::DuplicateSize:
             return "The image has the size and depth of " + imageName(f.other.value_or(0)) + "; readers take the first.";
         case Check::NotSquare: return "The image is " + n(f.found) + " x " + n(f.expected) + " pixels, not square.";
         case Check::No256: return "No image is 256 pixels: the Start menu and large views scale a smaller one up.";
         case Check::MissingMinimum:
-            return "Sizes " + sizeList(f.sizes) + " of Windows' minimum (16, 24, 32, 48, 256) are missing; Windows scales another image.";
+            return sizesMissing(f.sizes) + " from Windows' minimum (16, 24, 32, 48, 256); Windows scales another image.";
         case Check::MissingWindows:
-            return "Sizes " + sizeList(f.sizes) + " of the 14 Windows asks for are missing.";
+            return sizesMissing(f.sizes) + " from the 14 Windows asks for.";
         case Check::Bitmap256:
             return "The 256-pixel image is a bitmap of " + n(f.found) + " bytes; as PNG it would take a few kilobytes.";
         case Check::PngSmall: return "The image of " + n(f.found) + " pixels is PNG, which readers before Windows Vista cannot read.";

@@ -293,6 +293,24 @@ ExeIconTable buildExeIconTable(std::span<const uint8_t> file, ImageLimit limit) 
 
 namespace gs {
 
+namespace {
+
+// A resource's name: a 16-bit length, then as many UTF-16 characters.
+std::string resourceName(ByteSource& file, uint64_t at) {
+    const auto length = file.u16(at);
+    const auto chars = length ? file.view(at + 2, 2 * uint64_t{*length}) : std::nullopt;
+    if (!chars) return "?";
+    std::string name;
+    const ByteReader r(*chars);
+    for (size_t i = 0; i < *length; ++i) {
+        const uint16_t c = *r.u16(2 * i);
+        name += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return name;
+}
+
+}  // namespace
+
 ExeIconGroups readExeIconGroups(ByteSource& file) {
     ExeIconGroups result;
     const auto layout = layoutOf(file);
@@ -317,6 +335,7 @@ ExeIconGroups readExeIconGroups(ByteSource& file) {
         ExeIconGroup group;
         group.id = res.id;
         group.named = res.named;
+        if (res.named) group.name = resourceName(file, layout->resourcePointer + uint64_t{res.id});
         if (const auto pos = place(res)) {
             group.place = ExeResourcePlace{*pos, res.dataSize};
             // No directory is longer than its 65535 entries.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -83,6 +84,7 @@ struct ExeGroupEntry {
 struct ExeIconGroup {
     uint32_t id = 0;
     bool named = false;
+    std::string name;  // a named group's name (characters beyond ASCII as '?')
     std::optional<ExeResourcePlace> place;  // none when its data lies outside the file
     std::vector<uint8_t> directory;         // its data
     std::optional<IconFileHeader> header() const;

@@ -59,7 +59,7 @@ constexpr CheckInfo kChecks[] = {
     {Check::MaskedNotBlack, "masked-not-black", W, kFix},
     {Check::MaskEmpty, "mask-empty", W, kFix},
     {Check::AlphaZero, "alpha-zero", W, kFix},
-    {Check::MaskAlpha, "mask-alpha", W, kNo},
+    {Check::MaskAlpha, "mask-alpha", N, kNo},
     {Check::DuplicateImage, "duplicate-image", W, kFix},
     {Check::DuplicateSize, "duplicate-size", W, kNo},
     {Check::NotSquare, "not-square", W, kNo},
@@ -207,6 +207,7 @@ CheckedSet checkGroup(ByteSource& file, const ExeIconGroups& all, const ExeIconG
     CheckedSet set;
     set.groupId = group.id;
     set.groupNamed = group.named;
+    set.groupName = group.name;
     FindingList out;
     const auto header = group.header();
     if (!group.place || !header) {
@@ -255,7 +256,11 @@ Result<CheckReport> checkIconSource(const std::filesystem::path& path) {
     auto source = FileSource::open(path);
     if (!source) return source.failure().as(Fault::CannotOpen, Format::Unknown, path);
     ByteSource& file = **source;
-    if (splitsAsIconFile(sourceKind(path, file))) {
+    // An icon file header counting no image is checked as what it is, too.
+    const auto head = file.view(0, kIconFileHeaderSize);
+    const auto header = head ? parseHeader(*head) : std::nullopt;
+    const bool iconHeader = header && header->reserved == 0 && (header->type == 1 || header->type == 2);
+    if (iconHeader || splitsAsIconFile(sourceKind(path, file))) {
         const auto bytes = file.view(0, file.size());
         if (!bytes) return Failure(Fault::CannotOpen, Format::IconFile, path).withCause(Cause::ShrankWhileRead, file.failure());
         return checkIconFileBytes(*bytes);

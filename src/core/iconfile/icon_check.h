@@ -129,7 +129,8 @@ inline constexpr int kScales[] = {100, 125, 150, 200};
 struct CheckedSet {
     bool cursor = false;
     std::optional<uint32_t> groupId;  // an executable's group: its identifier
-    bool groupNamed = false;
+    bool groupNamed = false;          // a group with a name instead: `groupName`
+    std::string groupName;
     std::vector<CheckedImage> images;
     std::vector<Finding> findings;
     std::vector<PickRow> picks;
