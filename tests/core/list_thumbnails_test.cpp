@@ -177,11 +177,12 @@ TEST(ListThumbnails, OfferedBytesStayWithinTheBudget) {
         gs::ListThumbnails thumbs(kBudget);
         gs::StringList names, lines;
         size_t most = 0;
-        gs::SplitIconFile(dir / "source.ico", work, names, lines,
-                          [&](const std::string& path, std::span<const uint8_t> bytes) {
-                              thumbs.offer(path, bytes);
-                              most = std::max(most, thumbs.heldBytes());
-                          });
+        const auto split = gs::SplitIconFile(dir / "source.ico", work, names, lines,
+                                             [&](const std::string& path, std::span<const uint8_t> bytes) {
+                                                 thumbs.offer(path, bytes);
+                                                 most = std::max(most, thumbs.heldBytes());
+                                             });
+        ASSERT_TRUE(split) << testsupport::failureText(split);
         ASSERT_EQ(names.size(), c.images);
         EXPECT_LE(most, kBudget);
         const size_t kept = kBudget / std::filesystem::file_size(names[0]);  // the files are of one size
