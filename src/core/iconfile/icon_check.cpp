@@ -265,15 +265,19 @@ Result<CheckReport> checkIconSource(const std::filesystem::path& path) {
         if (!bytes) return Failure(Fault::CannotOpen, Format::IconFile, path).withCause(Cause::ShrankWhileRead, file.failure());
         return checkIconFileBytes(*bytes);
     }
-    const ExeIconGroups groups = readExeIconGroups(file);
+    auto report = checkExecutableGroups(file);
     if (!file.failure().empty())
         return Failure(Fault::CannotOpen, Format::Executable, path).withCause(Cause::ShrankWhileRead, file.failure());
-    if (!groups.executable) return Failure(Fault::NoIcon, Format::Executable, path).withCount(1);
+    if (!report) return Failure(Fault::NoIcon, Format::Executable, path).withCount(1);
+    return std::move(*report);
+}
+
+std::optional<CheckReport> checkExecutableGroups(ByteSource& file) {
+    const ExeIconGroups groups = readExeIconGroups(file);
+    if (!groups.executable) return std::nullopt;
     CheckReport report;
     report.executable = true;
     for (const ExeIconGroup& group : groups.groups) report.sets.push_back(checkGroup(file, groups, group));
-    if (!file.failure().empty())
-        return Failure(Fault::CannotOpen, Format::Executable, path).withCause(Cause::ShrankWhileRead, file.failure());
     return report;
 }
 

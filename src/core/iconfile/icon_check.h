@@ -144,6 +144,11 @@ struct CheckReport {
 
 // Checks the icon or cursor file held in `bytes`.
 CheckReport checkIconFileBytes(std::span<const uint8_t> bytes);
+// Checks each icon group of the executable `file`; std::nullopt for a file without
+// the headers of an executable. What it found is not to be used when the source
+// failed meanwhile (file.failure()).
+class ByteSource;
+std::optional<CheckReport> checkExecutableGroups(ByteSource& file);
 // Checks the file at `path`: an icon or cursor file (as sourceKind takes it), or each
 // icon group of an executable. Fails as readFileBytes, or as Fault::NoIcon when a file
 // taken for an executable is none.
