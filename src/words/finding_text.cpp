@@ -83,8 +83,8 @@ std::string findingSentence(const gs::Finding& f) {
         case Check::DibHeaderSize: return "The bitmap header is " + n(f.found) + " bytes long, not 40.";
         case Check::DibPlanes: return "The bitmap header's planes field is " + n(f.found) + ", not 1.";
         case Check::DibDepth: return "The bitmap's depth of " + n(f.found) + " bits is none of 1, 4, 8, 16, 24 and 32.";
+        case Check::DibBitfields: return "The bitmap's colours are laid out by bit fields, which not every reader takes.";
         case Check::DibCompression:
-            if (f.found == 3) return "The bitmap uses bit fields, which not every reader takes.";
             return "The bitmap is compressed (" + n(f.found) + "); icon bitmaps are stored uncompressed.";
         case Check::DibColorsUsed:
             return "The colour table claims " + n(f.found) + " colours; the depth has room for " + n(f.expected) + ".";

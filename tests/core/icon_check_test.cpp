@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/iconfile/make_icon.h"
+#include "core/iconfile/work_icon.h"
 #include "support/icon_fixtures.h"
 #include "support/pe_builder.h"
 #include "support/test_support.h"
@@ -184,6 +186,7 @@ const FaultCase kFaults[] = {
     {"too many colours", [] { return withImage(0, [] { Bytes d = dib8(256, 1); poke32(d, 32, 300); return d; }()); },
      Check::DibColorsUsed, 0},
     {"short table", [] { return withImage(0, dib8(16, 1)); }, Check::DibPaletteShort, 0},
+    {"bit fields", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1) + 16, 3); }); }, Check::DibBitfields, 1},
     {"resolution", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1) + 24, 2835); }); }, Check::DibResolution, 1},
     {"rgb png", [] { return withImage(4, png(256, 2)); }, Check::PngFormat, 4},
     {"index beyond the table", [] { return withImage(0, dib8(16, 20)); }, Check::PaletteIndex, 0},
@@ -421,7 +424,34 @@ TEST(IconCheck, FileWithoutIconsFailsAsSuch) {
     EXPECT_FALSE(gs::checkIconSource(dir / "missing.ico"));
 }
 
-// Files other people made, and the program's own, give no error.
+// The program's own icons give no error: made at every depth, and the work icon file.
+TEST(IconCheck, OwnIconsGiveNoError) {
+    gs::Bitmap picture(40, 30, gs::PixelFormat::pf32bit);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) picture.scanLine(y)[4 * x] = static_cast<uint8_t>(6 * x), picture.scanLine(y)[4 * x + 3] = 255;
+    for (int depth : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        gs::MakeIconOptions options;
+        options.depth = depth;
+        const gs::IconMaker maker(picture, options);
+        std::vector<gs::StoredIconImage> images;
+        for (int size : options.sizes) {
+            gs::Bitmap color, mask;
+            ASSERT_TRUE(maker.image(size, color, mask));
+            images.push_back(gs::storeIconImage(color, mask, options));
+        }
+        const auto made = gs::checkIconFileBytes(gs::iconFileOf(images));
+        EXPECT_EQ(made.count(gs::Severity::Error), 0u);
+        gs::Bitmap color, mask;
+        ASSERT_TRUE(maker.image(32, color, mask));
+        const auto work = gs::checkIconFileBytes(gs::workIconBytes(color, gs::workIconTransparency(color, mask), depth));
+        EXPECT_EQ(work.count(gs::Severity::Error), 0u);
+        for (const auto& f : work.sets.front().findings)
+            EXPECT_NE(f.severity, gs::Severity::Error) << gs::checkCode(f.check);
+    }
+}
+
+// Files other people made give no error, but for those damaged on purpose.
 TEST(IconCheck, CorpusIconsOfSoundMakeGiveNoError) {
     const auto root = testsupport::corpusDir();
     if (!std::filesystem::exists(root)) GTEST_SKIP() << "no corpus";

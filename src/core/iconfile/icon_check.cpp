@@ -50,6 +50,7 @@ constexpr CheckInfo kChecks[] = {
     {Check::DibPlanes, "dib-planes", E, kNo},
     {Check::DibDepth, "dib-depth", E, kNo},
     {Check::DibCompression, "dib-compression", E, kNo},
+    {Check::DibBitfields, "dib-bitfields", W, kNo},
     {Check::DibColorsUsed, "dib-colors-used", E, kNo},
     {Check::DibPaletteShort, "dib-palette-short", W, kNo},
     {Check::DibResolution, "dib-resolution", N, kNo},

@@ -47,7 +47,8 @@ enum class Check {
     DibHeaderSize,      // the bitmap header's size is `found`, not 40
     DibPlanes,          // the bitmap header's planes field is `found`, not 1
     DibDepth,           // the bitmap header's bit count `found` is none of 1, 4, 8, 16, 24, 32
-    DibCompression,     // the bitmap's compression is `found` (0 expected; 3 is bit fields)
+    DibCompression,     // the bitmap's compression is `found`: neither 0 nor bit fields
+    DibBitfields,       // the bitmap's colours are laid out by bit fields (compression 3)
     DibColorsUsed,      // the colour table has `found` entries, `expected` at most
     DibPaletteShort,    // the colour table has `found` entries of the `expected` of its depth
     DibResolution,      // the resolution fields hold `found` x `expected` pixels per metre

@@ -30,7 +30,8 @@ void checkDibHeader(const CheckedImage& image, FindingList& out) {
     if (h.biSize != kBitmapInfoHeaderSize) out.add(Check::DibHeaderSize, at, h.biSize);
     if (h.biPlanes != 1) out.add(Check::DibPlanes, at, h.biPlanes);
     if (!acceptedDepth(h.biBitCount)) out.add(Check::DibDepth, at, h.biBitCount);
-    if (h.biCompression != kBiRgb) out.add(Check::DibCompression, at, h.biCompression);
+    if (h.biCompression == kBiBitfields) out.add(Check::DibBitfields, at);
+    else if (h.biCompression != kBiRgb) out.add(Check::DibCompression, at, h.biCompression);
     if (h.biBitCount <= 8 && acceptedDepth(h.biBitCount)) {
         const uint32_t full = 1u << h.biBitCount;
         if (h.biClrUsed > full) out.add(Check::DibColorsUsed, at, h.biClrUsed, full);
