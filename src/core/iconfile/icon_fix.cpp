@@ -212,7 +212,11 @@ Result<FixOutcome> fixIconFile(const std::filesystem::path& source, const std::f
     auto bytes = readFileBytes(source);
     if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::IconFile, source);
     auto outcome = fixIconFileBytes(*bytes, options);
-    if (!outcome) return outcome.failure().as(outcome.failure().fault, Format::IconFile, source);
+    if (!outcome) {
+        // Not an icon file is said of the source; the format's limits of the target.
+        const Failure& f = outcome.failure();
+        return f.as(f.fault, Format::IconFile, f.fault == Fault::NotIconFile ? source : target);
+    }
     std::error_code ec;
     if (!outcome->changed() && std::filesystem::equivalent(source, target, ec)) return outcome;
     if (auto written = writeFileAtomic(target, outcome->bytes); !written)
