@@ -67,13 +67,10 @@ std::vector<Bytes> imagesOf(const Bytes& file) {
     return out;
 }
 
-bool holds(const std::vector<Bytes>& images, const Bytes& image) {
-    return std::find(images.begin(), images.end(), image) != images.end();
-}
-
 std::vector<Check> checksOf(const Bytes& file) {
     std::vector<Check> out;
-    for (const auto& f : gs::checkIconFileBytes(file).sets.front().findings) out.push_back(f.check);
+    const gs::CheckReport report = gs::checkIconFileBytes(file);
+    for (const auto& f : report.sets.front().findings) out.push_back(f.check);
     return out;
 }
 
