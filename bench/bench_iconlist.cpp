@@ -29,7 +29,7 @@ const ListSource& source() {
     static const ListSource s = [] {
         ListSource out;
         std::vector<uint8_t> exe;
-        if (auto bytes = std::filesystem::exists(kShell32) ? gs::readFileBytes(kShell32) : std::nullopt) {
+        if (auto bytes = gs::readFileBytes(kShell32)) {
             exe = std::move(*bytes);
             out.name = "shell32.dll";
         } else {
