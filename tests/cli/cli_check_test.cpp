@@ -69,7 +69,9 @@ TEST_F(CliCheck, LinesTableJsonAndExitStatus) {
                               "s=d[0]['sets'][0]; assert s['findings'][0]['code']=='entry-width'; "
                               "assert len(s['sizes'])==22; assert s['images'][1]['width']==16\" " +
                               testsupport::shellQuote(json);
-    if (std::system("python3 -c pass 2>/dev/null") == 0) EXPECT_EQ(std::system(probe.c_str()), 0) << r.out;
+    if (std::system("python3 -c pass 2>/dev/null") == 0) {
+        EXPECT_EQ(std::system(probe.c_str()), 0) << r.out;
+    }
 
     EXPECT_EQ(run({"check"}).status, 2);
     EXPECT_EQ(run({"check", "--bogus", vague}).status, 2);
