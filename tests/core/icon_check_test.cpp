@@ -63,6 +63,13 @@ Bytes iconFile(const std::vector<Bytes>& images, uint16_t type = 1) {
     put16(out, static_cast<uint16_t>(images.size()));
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
     for (const Bytes& image : images) {
+        if (image.size() < 24) {  // too short to say anything: an entry of zeros
+            out.insert(out.end(), 8, 0);
+            put32(out, static_cast<uint32_t>(image.size()));
+            put32(out, offset);
+            offset += static_cast<uint32_t>(image.size());
+            continue;
+        }
         const bool isPng = image[0] == 0x89;
         const uint32_t w = isPng ? be32(image, 16) : get32(image, 4);
         const uint32_t h = isPng ? be32(image, 20) : get32(image, 8) / 2;
