@@ -32,13 +32,21 @@ void noteImagesTheWindowsLeaveOut(size_t listed, size_t shown, size_t undersized
     printError(text);
 }
 
+// A source that cannot be split: its reason, and for a file without an executable's
+// headers the word that no icon was found in it either.
+int printOpenFailure(const gs::Failure& failure) {
+    printFailure(failure);
+    if (failure.fault == gs::Fault::NoIcon) printError(kNoIcon);
+    return kNothingOrBadInput;
+}
+
 }  // namespace
 
 // Only the file's headers and directories are read, and the first bytes of each image.
 int runInfo(const Args& args) {
     if (args.size() != 1) return usageError("info", "info takes one file");
     const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
-    if (!source) return printFailure(source.failure());
+    if (!source) return printOpenFailure(source.failure());
     size_t n = 0;
     gs::WrittenCounts counts;
     for (const gs::ImagePlace& image : (*source)->images()) {
@@ -68,7 +76,7 @@ int runSplit(const Args& args) {
     }
     gs::StringList names, lines;
     const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
-    if (!source) return printFailure(source.failure());
+    if (!source) return printOpenFailure(source.failure());
     const auto counts = gs::writeIconImageFiles(**source, folder, names, lines);
     // The files written before a failure stay, and are listed.
     for (size_t i = 0; i < names.size(); ++i) std::printf("%s\t%s\n", lines[i].c_str(), names[i].c_str());

@@ -70,8 +70,8 @@ struct Failure {
     std::filesystem::path other;
     Cause cause = Cause::Unknown;
     std::string reason;  // the system's own words ("No space left on device")
-    uint64_t count = 0;
-    uint64_t limit = 0;
+    int64_t count = 0;  // a number the failure is about: images, bytes, a size, a frame
+    int64_t limit = 0;  // the most that is allowed
     std::vector<size_t> positions;
     std::shared_ptr<const Failure> inner;  // the failure this one comes from, when it says more
 
@@ -84,7 +84,7 @@ struct Failure {
         reason = std::move(why);
         return std::move(*this);
     }
-    Failure withCount(uint64_t n, uint64_t most = 0) && {
+    Failure withCount(int64_t n, int64_t most = 0) && {
         count = n;
         limit = most;
         return std::move(*this);

@@ -21,7 +21,7 @@ Failure failure(Fault fault, Format format = Format::Unknown, const std::string&
 Failure because(Fault fault, Format format, const std::string& file, Cause cause, const std::string& reason = {}) {
     return Failure(fault, format, file).withCause(cause, reason);
 }
-Failure counted(Fault fault, Format format, const std::string& file, uint64_t count, uint64_t limit = 0) {
+Failure counted(Fault fault, Format format, const std::string& file, int64_t count, int64_t limit = 0) {
     return Failure(fault, format, file).withCount(count, limit);
 }
 Failure leftOut(const std::string& file, std::vector<size_t> positions) {
@@ -99,7 +99,7 @@ TEST(FailureText, EachFailureReadsAsItAlwaysHas) {
          "No icon can be read from /w/eitemp.ico; /w/a.ico is left as it was."},
         {"too many images", counted(Fault::TooManyImages, Format::IconFile, "/w/a.ico", 65536, 65535),
          "Can not write /w/a.ico: an icon file holds at most 65535 images, and these are 65536."},
-        {"too many bytes", counted(Fault::TooManyBytes, Format::IconFile, "/w/a.ico", 4295032836u, 4294967295u),
+        {"too many bytes", counted(Fault::TooManyBytes, Format::IconFile, "/w/a.ico", 4295032836, 4294967295),
          "Can not write /w/a.ico: an icon file holds at most 4 GiB (4294967295 bytes), and these images need "
          "4295032836 bytes."},
         {"one image left out", leftOut("/w/a.ico", {4}),
@@ -109,6 +109,7 @@ TEST(FailureText, EachFailureReadsAsItAlwaysHas) {
          "Icon file\n/w/a.ico\nholds 12 images that cannot be read (0, 1, 2, 3, 4, 5, 6, 7, 8, 9 and 2 more, counted "
          "from 0); inserting the icon would leave them out. Nothing was written."},
         {"a GIF frame that is not there", counted(Fault::NoFrame, Format::Gif, "", 5), "There is no frame 5."},
+        {"a GIF frame before the first", counted(Fault::NoFrame, Format::Gif, "", -1), "There is no frame -1."},
         {"an icon that cannot be drawn", failure(Fault::CannotDraw, Format::Icon), "The icon cannot be drawn"},
         {"an icon that cannot be a PNG", failure(Fault::CannotEncode, Format::Png, "/w/a.png"), "The icon can not be written as PNG"},
         {"a thumbnail that cannot be a PNG", failure(Fault::CannotEncode, Format::Thumbnail, "/w/t.png"),
@@ -152,6 +153,8 @@ TEST(FailureText, EachFailureReadsAsItAlwaysHas) {
         {"no size", failure(Fault::NoSize), "No icon size to make"},
         {"an icon size out of range", counted(Fault::SizeOutOfRange, Format::Unknown, "", 300, 256),
          "The icon size 300 is not between 1 and 256"},
+        {"a negative icon size", counted(Fault::SizeOutOfRange, Format::Unknown, "", -5, 256),
+         "The icon size -5 is not between 1 and 256"},
         {"a thumbnail size out of range", counted(Fault::SizeOutOfRange, Format::Thumbnail, "", 0, 4096),
          "The thumbnail size is not from 1 to 4096"},
         {"a colour depth out of range", counted(Fault::DepthOutOfRange, Format::Unknown, "", 7),

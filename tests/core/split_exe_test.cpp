@@ -59,7 +59,7 @@ TEST_P(SplitExe, AllImagesInTableOrderWithTheirInfoLines) {
     o.icons = {icon(1, makeDibImage(16, 16, 4)), icon(2, makeDibImage(32, 32, 32)),
                icon(3, makeDibImage(48, 48, 24), true), icon(4, makePngImage(256, 256))};
     EXPECT_EQ(split(o, "APP.EXE"), 4);
-    EXPECT_EQ(lines, (StringList{" 0# 16x16x4bits", " 1# 32x32x32bits", " 2# 48x48x24bits", " 3# 0x0x32bits"}));
+    EXPECT_EQ(lines, (StringList{" 0# 16x16x4bits", " 1# 32x32x32bits", " 2# 48x48x24bits", " 3# 256x256x32bits"}));
     EXPECT_EQ(imageOf(2), makeDibImage(48, 48, 24));
     EXPECT_EQ(imageOf(3), makePngImage(256, 256));
 }

@@ -59,6 +59,7 @@ TEST_F(SplitFileTest, EveryImageOfALibraryIsTakenAndTheWindowsShowTheFirstThousa
     ASSERT_TRUE(all);
     ASSERT_EQ(all->images().size(), size_t{kIcons});
     EXPECT_EQ(shownCount(*all), 1000u);
+    EXPECT_EQ(gs::imagesWithoutLimit(*all), size_t{kIcons}) << "what the windows would take without their limit";
     EXPECT_TRUE(all->images()[999].shown);
     EXPECT_FALSE(all->images()[1000].shown);
     EXPECT_EQ(gs::writeIconImageFiles(*all, work_.path(), names, lines)->shown, 1000u);
@@ -84,6 +85,7 @@ TEST_F(SplitFileTest, EveryImageOfAnIconFileIsTaken) {
     ASSERT_TRUE(all);
     EXPECT_EQ(all->images().size(), 1200u);
     EXPECT_EQ(shownCount(*all), 1000u);
+    EXPECT_EQ(gs::imagesWithoutLimit(*all), 1200u);
     ASSERT_TRUE(all->images().back().entry);
     EXPECT_EQ(all->images().back().entry->bitCount, 1);
     const auto shown = openFile(p);
@@ -110,6 +112,7 @@ TEST_F(SplitFileTest, SmallImagesOfAnExecutableAreTakenForTheCommandLineOnly) {
     ASSERT_TRUE(small.entry);
     EXPECT_EQ(small.entry->bitCount, 1);
     EXPECT_TRUE(all->images()[0].shown && all->images()[2].shown);
+    EXPECT_EQ(gs::imagesWithoutLimit(*all), 2u) << "the small image is never the windows'";
     const gs::WrittenCounts counts = *gs::writeIconImageFiles(*all, work_.path(), names, lines);
     EXPECT_EQ(counts.shown, 2u);
     EXPECT_EQ(counts.undersized, 1u);
@@ -135,6 +138,7 @@ TEST_F(SplitFileTest, SmallImagesOfAnExecutableAreTakenForTheCommandLineOnly) {
     ASSERT_TRUE(every);
     ASSERT_EQ(every->images().size(), 1002u);
     EXPECT_EQ(shownCount(*every), 1000u);
+    EXPECT_EQ(gs::imagesWithoutLimit(*every), 1001u);
     EXPECT_FALSE(every->images()[0].shown);
     EXPECT_TRUE(every->images()[1000].shown);
     EXPECT_FALSE(every->images()[1001].shown);

@@ -94,12 +94,14 @@ TEST_F(SplitIconFile, CountsOfZeroAnd1200) {
     EXPECT_EQ(lines.back(), " 999# 16x16x1bits");
 }
 
-TEST_F(SplitIconFile, SidesOf256ShowAsZero) {
+TEST_F(SplitIconFile, SidesOf256AreStoredAsZeroAndShowAs256) {
     const auto png = makePngImage(256, 256);
     ASSERT_EQ(split(source("big.ico", makeIconFile({makeDibImage(256, 256, 32), png}))), 2);
     // 256 x 256 at 8 bits x 4 channels, from the PNG's own header
-    EXPECT_EQ(lines, (StringList{" 0# 0x0x32bits", " 1# 0x0x32bits"}));
+    EXPECT_EQ(lines, (StringList{" 0# 256x256x32bits", " 1# 256x256x32bits"}));
     const auto written = testsupport::readFile(names[1]);
+    EXPECT_EQ(written[6], 0) << "the entry's width byte";
+    EXPECT_EQ(written[7], 0) << "the entry's height byte";
     EXPECT_EQ(std::vector<uint8_t>(written.begin() + 22, written.end()), png);  // copied unchanged
 }
 

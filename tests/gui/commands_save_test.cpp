@@ -41,10 +41,17 @@ protected:
     }
 };
 
-TEST_F(SaveIconTest, NothingLoadedOpensNoDialog) {
+// Before anything is loaded no dialog opens, and the person is told why, as Modify
+// Icon tells it; so for each entry of the pop-up menu.
+TEST_F(SaveIconTest, NothingLoadedSaysSoAndOpensNoDialog) {
     window = std::make_unique<app::TGlyphsmith>();
     window->suiButton3Click();
-    EXPECT_TRUE(vt::shown().empty());
+    window->SaveasPNG1->trigger();
+    window->SaveasBMP1->trigger();
+    window->suiButton2Click();
+    const std::vector<std::string> said(4, "Please load or capture an image firstly.");
+    EXPECT_EQ(vt::shownMessages(), said);
+    EXPECT_EQ(vt::shown().size(), 4u) << "messages only, no dialog";
 }
 
 // With the ICON filter any typed extension becomes .ico; an existing icon file is

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -356,6 +358,46 @@ TEST_F(EditorToolsTest, TransparencyPageTools) {
     EXPECT_TRUE(e.SBTransRemove->isChecked());
     EXPECT_EQ(e.WorkMask.scanLine(6)[6], 255) << "the kept blocks are gone";
 }
+
+// The WCAG contrast of two colours, 1 (equal) to 21 (black on white).
+static double contrast(const QColor& a, const QColor& b) {
+    const auto lum = [](const QColor& c) {
+        const auto ch = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// "Suck color" is written in the colour under the eyedropper, and reads whatever that
+// colour is: where it would vanish into the page, the caption stands on a backdrop.
+TEST_F(EditorToolsTest, SuckColorReadsInEveryColour) {
+    gs::Bitmap picture(16, 16, gs::PixelFormat::pf24bit);
+    picture.fill(gs::RGB(0, 200, 0));
+    TIconEditor& e = open(picture);
+    e.BitBtn1Click();
+    e.CheckBox1->setChecked(true);
+    e.CheckBox1Click();
+    const QColor page = e.GroupBox1->palette().color(QPalette::Window);
+    const QColor colours[] = {Qt::white, page, QColor(255, 255, 0), QColor(128, 128, 128), Qt::black,
+                              QColor(0, 0, 128), QColor(0, 200, 0)};
+    for (const QColor& c : colours) {
+        SCOPED_TRACE(c.name().toStdString());
+        screenColor = gs::RGB(c.red(), c.green(), c.blue());
+        hover(e.Image2, {3, 3});
+        const QPalette pal = e.Label9->palette();
+        EXPECT_EQ(pal.color(QPalette::WindowText), c) << "the caption takes the colour";
+        const QColor ground = e.Label9->autoFillBackground() ? pal.color(QPalette::Window) : page;
+        EXPECT_GE(contrast(c, ground), 4.5);
+        // A backdrop only where it is needed, and no wider than the caption.
+        EXPECT_EQ(e.Label9->autoFillBackground(), contrast(c, page) < 4.5);
+        EXPECT_LE(e.Label9->width(), e.Label9->fontMetrics().horizontalAdvance(e.Label9->text()) + 8);
+    }
+}
+
 
 // The alpha adjustment tool: opening, the eyedroppers and the target list, the
 // tolerance, the region brush, Cancel, OK with Undo, and the page buttons.

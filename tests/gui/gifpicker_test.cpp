@@ -313,7 +313,7 @@ TEST_F(GifPickerTest, OneRowPictureIsTaken) {
 
 // A file that is not a readable GIF ends the step without a word; the later steps do
 // not match, and nothing is loaded.
-TEST_F(GifPickerTest, UnreadableGifEndsSilently) {
+TEST_F(GifPickerTest, UnreadableGifSaysSo) {
     CancelCounter opened;
     vcl::ScopedModalDriver driver(opened.driver());
     testsupport::writeFile(at("bad.gif"), {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3});
@@ -324,7 +324,9 @@ TEST_F(GifPickerTest, UnreadableGifEndsSilently) {
         EXPECT_EQ(app::CurrentFile, at(name));
         EXPECT_EQ(opened.opened, 0);
         EXPECT_TRUE(window->IconColor.empty());
-        EXPECT_TRUE(vt::shown().empty());
+        EXPECT_TRUE(vt::shownMessages().empty());
+        EXPECT_EQ(vt::shownErrors(), std::vector<std::string>{"Can not read the GIF picture " + at(name)});
+        vt::reset();
     }
 }
 

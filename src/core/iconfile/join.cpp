@@ -94,7 +94,8 @@ Result<size_t> joinIconFiles(const std::vector<std::filesystem::path>& sources, 
     for (const auto& file : files) appendIconFileImages(file, images);
     if (images.empty()) {
         // Nothing to join: an icon file without images would only destroy the target.
-        return Failure(Fault::NoIcon, Format::IconFile, sources.size() == 1 ? sources[0] : std::filesystem::path{}).withCount(sources.size());
+        const std::filesystem::path only = sources.size() == 1 ? sources[0] : std::filesystem::path{};
+        return Failure(Fault::NoIcon, Format::IconFile, only).withCount(sources.size());
     }
     return writeJoined(target, images);
 }

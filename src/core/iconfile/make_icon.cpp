@@ -169,9 +169,9 @@ Status makeIconFile(const std::vector<std::filesystem::path>& pictures, const st
     if (options.sizes.empty()) return Failure(Fault::NoSize);
     for (int size : options.sizes)
         if (size < 1 || size > limits::kMaxIconSide)
-            return Failure(Fault::SizeOutOfRange).withCount(static_cast<uint64_t>(size), static_cast<uint64_t>(limits::kMaxIconSide));
+            return Failure(Fault::SizeOutOfRange).withCount(size, limits::kMaxIconSide);
     if (!isAllowedDepth(options.depth) || options.depth == 0)
-        return Failure(Fault::DepthOutOfRange).withCount(static_cast<uint64_t>(options.depth));
+        return Failure(Fault::DepthOutOfRange).withCount(options.depth);
 
     std::vector<Bitmap> read;
     std::vector<int> sides;
@@ -194,7 +194,7 @@ Status makeIconFile(const std::vector<std::filesystem::path>& pictures, const st
         }
         Bitmap color, mask;
         if (!maker->image(size, color, mask))
-            return Failure(Fault::ImageCannotBeMade).withCount(static_cast<uint64_t>(size));
+            return Failure(Fault::ImageCannotBeMade).withCount(size);
         images.push_back(storeIconImage(color, mask, options));
     }
     const std::vector<uint8_t> bytes = iconFileOf(images);

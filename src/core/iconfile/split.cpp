@@ -106,6 +106,8 @@ std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit
 
 Result<std::vector<ImagePlace>> exePlaces(ByteSource& file, ImageLimit limit) {
     const ExeIconTable table = buildExeIconTable(file, limit);
+    if (!file.failure().empty())
+        return Failure(Fault::CannotOpen, Format::Executable).withCause(Cause::ShrankWhileRead, file.failure());
     if (!table.executable) return Failure(Fault::NoIcon, Format::Executable);
     std::vector<ImagePlace> places;
     // The windows take the first rows that are not undersized, whether usable or not.
@@ -165,12 +167,14 @@ Result<std::span<const uint8_t>> SplitFile::data(const ImagePlace& image) {
 }
 
 std::string infoLine(size_t index, const WrittenIconImage& facts) {
+    // An entry stores a side of 256 pixels as 0; a person reads 256.
+    const auto side = [](uint8_t stored) { return stored == 0 ? 256 : int{stored}; };
     std::string line(" ");
     line += std::to_string(index);
     line += "# ";
-    line += std::to_string(facts.width);
+    line += std::to_string(side(facts.width));
     line += 'x';
-    line += std::to_string(facts.height);
+    line += std::to_string(side(facts.height));
     line += 'x';
     line += std::to_string(facts.bitCount);
     line += "bits";
@@ -185,6 +189,12 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
         // A dangling link still takes the name.
         if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) return name;
     }
+}
+
+size_t imagesWithoutLimit(const SplitFile& source) {
+    return static_cast<size_t>(std::count_if(source.images().begin(), source.images().end(), [](const ImagePlace& p) {
+        return p.entry && !p.undersized;
+    }));
 }
 
 Result<WrittenCounts> writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder,

@@ -109,7 +109,13 @@ private:
     bool iconFile_ = false;
 };
 
-// The info line of the N-th file: " N# WxHxBbits".
+// How many images of `source`, opened with ImageLimit::All, the windows would take if
+// they had no limit of limits::kMaxImagesPerFile: every image that describes itself,
+// less an executable's undersized ones.
+size_t imagesWithoutLimit(const SplitFile& source);
+
+// The info line of the N-th file: " N# WxHxBbits", W and H the sides its entry
+// stores, a stored 0 written as the 256 it stands for.
 std::string infoLine(size_t index, const WrittenIconImage& facts);
 
 // The name of the next icon image file for position K: folder/ic<K>_<n>.ico with the

@@ -111,7 +111,7 @@ Bitmap scaleToSide(const Bitmap& picture, int side) {
 
 Status writeIconThumbnail(const std::filesystem::path& path, const std::filesystem::path& target, int side) {
     if (side < 1 || side > kMaxThumbnailSide)
-        return Failure(Fault::SizeOutOfRange, Format::Thumbnail).withCount(static_cast<uint64_t>(side), static_cast<uint64_t>(kMaxThumbnailSide));
+        return Failure(Fault::SizeOutOfRange, Format::Thumbnail).withCount(side, kMaxThumbnailSide);
     const auto picture = largestIconPicture(path);
     if (!picture) return picture.failure();
     if (!*picture) return Failure(Fault::NoIcon, Format::Unknown, path).withCount(1);

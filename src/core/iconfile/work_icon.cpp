@@ -62,7 +62,7 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
 
 Status WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
                         const Bitmap* colorPicture) {
-    if (!isAllowedDepth(depth)) return Failure(Fault::DepthOutOfRange).withCount(static_cast<uint64_t>(depth));
+    if (!isAllowedDepth(depth)) return Failure(Fault::DepthOutOfRange).withCount(depth);
     const Bitmap& source = (colorPicture && !colorPicture->empty()) ? *colorPicture : icon.color;
     if (!icon.valid() || path.empty() || source.empty()) return Failure(Fault::NothingToWrite, Format::Unknown, path);
 

@@ -89,7 +89,7 @@ bool GifFrames::append(Image image) {
 }
 
 Result<Bitmap> GifFrames::frame(int i) const {
-    if (i < 0 || i >= frameCount()) return Failure(Fault::NoFrame, Format::Gif).withCount(static_cast<uint64_t>(i));
+    if (i < 0 || i >= frameCount()) return Failure(Fault::NoFrame, Format::Gif).withCount(i);
     Bitmap out = screenBefore(i);
     drawImage(images_[static_cast<size_t>(i)], out);
     return out;

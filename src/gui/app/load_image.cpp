@@ -155,10 +155,7 @@ void TGlyphsmith::suiButton1Click() {
     // Step g: the icon images of an icon source, one of them taken.
     if (extIsOneOf(Ext, {".cur", ".exe", ".ico", ".dll", ".scr", ".ocx", ".icon"})) {
         iconlist::TListIcons list(this, WorkFolder);
-        list.IconFiles.clear();
-        list.InfoLines.clear();
-        const auto split =
-            gs::SplitIconFile(CurrentFile, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
+        const auto split = list.FillFrom(CurrentFile);
         if (!split) iconlist::TListIcons::ShowSplitFailure(split.failure());
         const size_t n = list.IconFiles.size();
         std::optional<size_t> taken;

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gui/app/artwork.h"
@@ -45,7 +46,7 @@ TGlyphsmith::TGlyphsmith(QWidget* owner) : vcl::TForm(owner) {
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
-    setClientSize(521, 382, true);
+    setClientSize(521, 369 + infoLineHeight(), true);
     createControls();
     createMenusAndDialogs();
     connectHandlers();
@@ -65,6 +66,9 @@ TGlyphsmith::TGlyphsmith(QWidget* owner) : vcl::TForm(owner) {
     IconMask.setPixelFormat(gs::PixelFormat::pf8bit);
     IconPixelFormat = IconColor.pixelFormat();
 }
+
+// The info line under the preview: 13 pixels, or as tall as the window's font needs.
+int TGlyphsmith::infoLineHeight() const { return std::max(13, fontMetrics().height()); }
 
 TGlyphsmith::~TGlyphsmith() {
     if (Glyphsmith == this) Glyphsmith = nullptr;
@@ -97,11 +101,12 @@ void TGlyphsmith::createControls() {
     Image2->setGeometry(1, 1, 339, 351);
     Image2->raise();
 
-    Panel1 = makePanel(this, QRect(0, 369, 521, 13), false);
-    Label2 = makeLabel(Panel1, QRect(0, 0, 92, 13), QString(), Qt::AlignHCenter);
+    const int info = infoLineHeight();
+    Panel1 = makePanel(this, QRect(0, 369, 521, info), false);
+    Label2 = makeLabel(Panel1, QRect(0, 0, 92, info), QString(), Qt::AlignHCenter);
     Label2->setCursor(Qt::PointingHandCursor);
-    Label1 = makeLabel(Panel1, QRect(92, 0, 339, 13), QStringLiteral("Icon Info"), Qt::AlignHCenter);
-    Label3 = makeLabel(Panel1, QRect(431, 0, 90, 13), QString(), Qt::AlignRight);
+    Label1 = makeLabel(Panel1, QRect(92, 0, 339, info), QStringLiteral("Icon Info"), Qt::AlignHCenter);
+    Label3 = makeLabel(Panel1, QRect(431, 0, 90, info), QString(), Qt::AlignRight);
 
     suiColorBox1 = new vcl::TColorBox(this, QRect(89, 248, 145, 22));
     suiColorBox1->hide();

@@ -8,9 +8,11 @@
 // save_icon.cpp).
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/gdi/bitmap.h"
@@ -23,8 +25,11 @@
 #include "gui/vcl/picture_view.h"
 
 class QFrame;
+class QUrl;
 
 namespace app {
+
+class TPageWindow;
 
 class TGlyphsmith : public vcl::TForm {
     Q_OBJECT
@@ -83,6 +88,10 @@ public:
     void suiButton7Click();  // About
     void BitBtn1Click();     // Home Page
     void Label2Click();      // the maker's home page
+    // The page `name` of docsFolder() in the desktop's browser, or where there is none
+    // in the program's own page window.
+    void openPage(const char* name);
+    TPageWindow* pageWindow() const;
 
     // Handlers of the commands, each in its own file.
     void suiButton1Click();  // Load Image (load_image.cpp)
@@ -107,11 +116,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;  // Label2's click
 
 private:
+    int infoLineHeight() const;
     void createControls();
     void createMenusAndDialogs();
     void connectHandlers();
 
     gs::WorkFolderLease workFolderLease_;
+    QPointer<TPageWindow> pageWindow_;  // made the first time a page has no browser
     bool shownOnce_ = false;
 };
 
@@ -126,5 +137,11 @@ extern int32_t DragStartY;
 // The folder of the program's pages (help.html, about.html, home.html): the installed
 // one when present, else the one in the source tree.
 std::string docsFolder();
+
+namespace testing {
+// Stands in for the desktop's launcher of web pages: it gets each page's address and
+// says whether a program took it. An empty function restores the desktop's.
+void setPageLauncher(std::function<bool(const QUrl&)> launcher);
+}  // namespace testing
 
 }  // namespace app

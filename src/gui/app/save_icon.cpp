@@ -46,7 +46,11 @@ bool mayOverwrite(QWidget* owner, const std::string& target) {
 
 void TGlyphsmith::suiButton3Click() {
     const std::string workIcon = WorkFolder + "eitemp.ico";
-    if (!exists(workIcon)) return;
+    if (!exists(workIcon)) {
+        // Nothing to save yet: said as Modify Icon says it.
+        vcl::ShowMessage("Please load or capture an image firstly.");
+        return;
+    }
     const std::optional<gs::IconHandle> exportIcon = gs::loadIconFile(workIcon);
     int32_t width = 0, height = 0, bitCount = 0, dataSize = 0, dataOffset = 0;
     gs::PixelFormat format = gs::PixelFormat::pfDevice;

@@ -22,6 +22,7 @@
 #include "gui/capture/capture_frame.h"
 #include "gui/capture/screen_grab.h"
 #include "gui/vcl/application.h"
+#include "gui/vcl/fit_text.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
@@ -128,6 +129,7 @@ TForm2::TForm2(QWidget* owner) : vcl::TForm(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setClientSize(492, 346, true);
+    CloseOnEscape = true;  // as the close button: no picture is taken
     crossPicture_ = makeCrossPicture();
     createControls();
     connectHandlers();
@@ -171,6 +173,7 @@ void TForm2::createControls() {
 
     Label1 = label(this, "Drag the following cross  to  capture screen area", QRect(340, 88, 144, 40));
     Label1->setWordWrap(true);
+    vcl::growToWrappedText(Label1);
     SpeedButton4 = new QToolButton(this);
     SpeedButton4->setGeometry(386, 132, 48, 48);
     SpeedButton4->setAutoRaise(true);

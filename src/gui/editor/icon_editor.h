@@ -45,6 +45,7 @@
 #include "gui/vcl/form.h"
 #include "gui/vcl/input.h"
 #include "gui/vcl/picture_view.h"
+#include "gui/vcl/status_text.h"
 #include "gui/vcl/timer.h"
 
 namespace editor {
@@ -113,7 +114,7 @@ public:
     QWidget* TabSheet2;  // transparency
     QWidget* TabSheet3;  // colour depth
     QWidget* TabSheet4;  // pixel editing
-    QLabel* StatusBar1;
+    vcl::TStatusText* StatusBar1;  // two lines; a longer text is shortened, whole in its hint
     QLabel* LabelBackground;      // "Background"
     vcl::TImage* bgSwatch[6];     // the six background pattern swatches, left to right
     QLineEdit* IVfocus;           // off-screen, text "IV": holds the keyboard cursor's focus
@@ -165,6 +166,9 @@ public:
     void Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
     void Image1DblClick();
     void Shape2MouseDown();  // the swatch and "Canvas background color"
+    // The status bar says why typing into the size box changed nothing.
+    void sizeBoxSays(const QString& text);
+    void sizeKeyRefused(QChar key);
 
     // ---- Transparency page (icon_editor_trans.cpp) ----
     QFrame* Panel2;  // 265 x 265 frame around Image2
@@ -189,6 +193,7 @@ public:
     void TrackBar5Change();
     // Tools of the page (icon_editor_trans_tools.cpp).
     void Label9Click();  // "Suck color"
+    void showSuckColor(gs::TColor c);  // the caption in the colour under the eyedropper
     void Image2MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
     void Image2MouseMove(vcl::TShiftState Shift, int X, int Y);
     void Image2MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
@@ -341,6 +346,7 @@ private:
     void presetDepth();
     QSize editClientSize() const;
     QSize pageMinimumSize(const QWidget* page) const;
+    int statusHeight() const;
 
     // Pixel editing and transparency tools.
     struct Outline {
@@ -377,6 +383,7 @@ private:
     gs::TColor swatchColor_ = gs::clWhite;  // the swatch's own colour
     vcl::TImage* pickingAlpha_ = nullptr;   // the alpha tool's eyedropper in use
     bool shownOnce_ = false;
+    bool sizeBoxSaid_ = false;     // the status bar tells of the size box
     QPoint dragStart_;             // size page: where the last press on the preview was
     QPoint transOutline_{-10, -10};  // transparency page: the last block outline
     // Bottom panels of the pages.

@@ -25,6 +25,16 @@ constexpr int kPreviewSide = 256;
 
 // Told when "Next >>" is pressed with a width or height of 0.
 constexpr const char* kZeroSizeMessage = "The icon width and height must be at least 1 pixel.";
+// The status bar's words when the size box is typed into and takes nothing: a typed
+// text that names no entry of the list, or a key the box does not take.
+constexpr const char* kSizeNotListed =
+    "\"%1\" is not a size of the Icon Size list; drag Width and Height for other sizes.";
+constexpr const char* kKeyNotTaken =
+    "\"%1\" cannot be typed in Icon Size; choose a size from its list or drag Width and Height.";
+// The status bar's words when "Next >>" skips the transparency page because the
+// picture's alpha channel gave the transparency.
+constexpr const char* kTransparencyFromAlpha =
+    "Edit icon. The transparency comes from the picture's alpha channel (\"Automatic icon identification\").";
 
 QCheckBox* makeCheck(QWidget* parent, const QString& caption, const QRect& r, bool checked) {
     auto* c = new QCheckBox(caption, parent);
@@ -96,12 +106,15 @@ void TIconEditor::connectSizePage() {
     // Characters above code 60 (letters, "x") are dropped as they are typed (the key
     // filter in eventFilter); the rest of the text stays as it is, so deleting from
     // "128x1288" leaves "128x128", which selects that entry.
+    ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
         const int i = gs::sizeListIndex(typed.toStdString());
         if (i >= 0) {
             ComboBox1->setCurrentIndex(i);
             ComboBox1Change();
+        } else {
+            sizeBoxSays(QString::fromLatin1(kSizeNotListed).arg(typed));
         }
     });
     connect(cbWeqH, &QCheckBox::clicked, this, [this] { cbWeqHClick(); });
@@ -171,7 +184,20 @@ void TIconEditor::ComposeSource(gs::TColor color) {
 
 // ---- Sizes and the preview ----
 
+// The size box tells in the status bar why what was typed changed nothing; the page's
+// own text returns once a size takes effect.
+void TIconEditor::sizeBoxSays(const QString& text) {
+    setStatusText(text);
+    sizeBoxSaid_ = true;
+}
+
+void TIconEditor::sizeKeyRefused(QChar key) { sizeBoxSays(QString::fromLatin1(kKeyNotTaken).arg(key)); }
+
 void TIconEditor::UpdateSizePreview() {
+    if (sizeBoxSaid_) {
+        sizeBoxSaid_ = false;
+        if (ActivePage() == TabSheet1) setStatusText(QStringLiteral("Adjust Icon Size"));
+    }
     const int W = TrackBar1->value(), H = TrackBar2->value();
     ComboBox1->setEditText(QString::fromStdString(gs::sizeText(W, H)));
     Lim1width->setText(QStringLiteral("Width: %1").arg(W));
@@ -286,6 +312,9 @@ void TIconEditor::BitBtn1Click() {
         EditReturnPage = TabSheet1;
         RedrawEditView(Zoom);
         setActivePage(TabSheet4);
+        // Where the transparency page went: the picture's own alpha gave the mask.
+        if (!cbRemoveTrans->isHidden() && cbRemoveTrans->isChecked())
+            setStatusText(QString::fromLatin1(kTransparencyFromAlpha));
         return;
     }
     // The transparency page works from a copy of the sized picture.

@@ -25,6 +25,8 @@ TGifLoader::TGifLoader(QWidget* owner) : vcl::TForm(owner) {
     // A fixed border and a title without buttons: "OK" is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setClientSize(550, 368, true);
+    // Escape closes the picker; as however it closes, the frame selected is taken.
+    CloseOnEscape = true;
     createControls();
     centerOnScreen();
 }

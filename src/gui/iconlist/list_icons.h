@@ -5,8 +5,7 @@
 //
 // How a caller uses it (Load Image):
 //   TListIcons list(this, WorkFolder);           // owner: the main window
-//   list.IconFiles.clear(); list.InfoLines.clear();
-//   gs::SplitIconFile(path, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
+//   list.FillFrom(path);                         // both lists cleared, then split from path
 //   if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0) copy list.IconFiles[list.SelIndex];
 //   // leaving the scope frees the window, which deletes every file still listed.
 //
@@ -15,6 +14,7 @@
 // the actions (move, add, delete, save) and the insertion used by Save Icon in
 // list_icons_commands.cpp.
 #include <QAction>
+#include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,6 +121,13 @@ public:
     // The refresh: Edit1KeyDown with F5 and an empty shift state.
     void refresh();
 
+    // Clears both lists and fills them by splitting the source at `path` (SplitIconFile,
+    // with thumbnailSource()). The list notes how many images the source holds: when it
+    // took fewer (it takes at most limits::kMaxImagesPerFile of a file), the status bar
+    // says "(1/1000 of 1822)" and "Save all in one" says what the new file will lack.
+    // Answers as SplitIconFile.
+    gs::Result<int> FillFrom(const std::string& path);
+
     // The thumbnails. Each icon image file's thumbnail is made once and kept while the
     // file stays listed; a relayout sizes the picture, makes the thumbnails in view at
     // once and the others while the program is idle, the progress bar following them.
@@ -146,6 +153,7 @@ public:
     static void ShowSplitFailure(const gs::Failure& failure);
 
 protected:
+    void onShowForm() override;
     void onCloseForm() override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -159,6 +167,8 @@ private:
     void makeThumbnails(int budgetMs);
     void showProgress();
     void repaintFrame(const gs::TRect& frame);
+    void noteSource(const std::string& path, size_t taken);
+    bool confirmLack(bool lossAsked);
     bool saveAllTo(bool askOverwrite);
     bool copyIconFile(const std::string& from, const std::string& to);
 
@@ -167,7 +177,13 @@ private:
     std::unordered_map<std::string, gs::Bitmap> captions_;  // by info line
     QTimer* thumbnailTimer_ = nullptr;                      // makes the rest while idle
     int built_ = 0;
+    size_t sourceImages_ = 0;  // the images of the files the list was filled from
+    size_t leftOut_ = 0;       // of them, those the list never took (beyond its limit)
 };
+
+// The font of a cell's caption: 11 pixels of `base`, smaller when `text` would not
+// fit the cell's widest caption otherwise.
+QFont captionFont(const QFont& base, const QString& text);
 
 // Values shared by every icon list window for the life of the process.
 extern int32_t ColCount;      // columns of the last layout; 2 at start

@@ -36,18 +36,48 @@ size_t declaredImageCount(const std::string& path) {
 
 // A list never shows more than limits::kMaxImagesPerFile images of a file. Saving
 // `kept` images over a file that holds more asks first, and says how many would be lost.
-bool confirmLoss(QWidget* owner, const std::string& target, size_t kept) {
+enum class Answer { NotAsked, Yes, No };
+Answer confirmLoss(QWidget* owner, const std::string& target, size_t kept) {
     const size_t held = declaredImageCount(target);
-    if (held <= static_cast<size_t>(gs::limits::kMaxImagesPerFile) || kept >= held) return true;
-    return vcl::MessageBox(owner,
-                           "File\n" + target + "\nholds " + std::to_string(held) +
-                               " images, more than a list can show. Saving over it leaves " +
-                               std::to_string(kept) + " and loses " + std::to_string(held - kept) +
-                               " images.\nDo you want to save it?",
-                           "Save File", vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+    if (held <= static_cast<size_t>(gs::limits::kMaxImagesPerFile) || kept >= held) return Answer::NotAsked;
+    const bool yes = vcl::MessageBox(owner,
+                                     "File\n" + target + "\nholds " + std::to_string(held) +
+                                         " images, more than a list can show. Saving over it leaves " +
+                                         std::to_string(kept) + " and loses " + std::to_string(held - kept) +
+                                         " images.\nDo you want to save it?",
+                                     "Save File", vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+    return yes ? Answer::Yes : Answer::No;
+}
+
+// How many images the source at `path` holds as the windows take them, without their
+// limit; `taken` when it cannot be told.
+size_t imagesHeld(const std::string& path, size_t taken) {
+    // A source that changed since it was split has nothing more to tell.
+    const auto source = gs::SplitFile::open(path, gs::ImageLimit::All);
+    return source ? std::max(taken, gs::imagesWithoutLimit(**source)) : taken;
 }
 
 }  // namespace
+
+// ---- filling ----
+
+gs::Result<int> TListIcons::FillFrom(const std::string& path) {
+    IconFiles.clear();
+    InfoLines.clear();
+    sourceImages_ = leftOut_ = 0;
+    auto result = gs::SplitIconFile(path, WorkFolder, IconFiles, InfoLines, thumbnailSource());
+    noteSource(path, IconFiles.size());  // the entries made before a failure stay
+    return result;
+}
+
+void TListIcons::noteSource(const std::string& path, size_t taken) {
+    // A source that gave nothing was read no further than its headers, or not at all
+    // (and has said so): asking again would tell the user twice.
+    if (taken == 0) return;
+    const size_t held = imagesHeld(path, taken);
+    sourceImages_ += held;
+    leftOut_ += held - taken;
+}
 
 // ---- moves ----
 
@@ -89,6 +119,7 @@ void TListIcons::AddIconExecute() {
         files.clear();
         lines.clear();
     }
+    noteSource(OpenDialog1->FileName, files.size());
     const int p = SelIndex < 0 ? 0 : std::min<int>(SelIndex, static_cast<int>(IconFiles.size()));
     const char letter = gs::listNextBatchLetter(AddBatch, files.size());
     gs::listInsertBatch(IconFiles, InfoLines, p, files, lines, letter);
@@ -128,11 +159,25 @@ void TListIcons::SaveSelectedIconExecute() {
     Modified = false;
     const std::string target = gs::changeFileExt(SaveDialog1->FileName, ".ico");
     if (fileExists(target) && !confirmOverwrite(this, target)) return;
-    if (!confirmLoss(this, target, 1)) return;
+    if (confirmLoss(this, target, 1) == Answer::No) return;
     copyIconFile(IconFiles[static_cast<size_t>(SelIndex)], target);
 }
 
 void TListIcons::SaveAllExecute() { saveAllTo(true); }
+
+bool TListIcons::confirmLack(bool lossAsked) {
+    // The list took only the first images of a file: the new file is not that file
+    // whole, and a person is told so before it is written (unless the question about
+    // the target already said it).
+    const size_t count = IconFiles.size();
+    if (leftOut_ == 0 || lossAsked || sourceImages_ <= count) return true;
+    return vcl::MessageBox(this,
+                           "The list takes at most " + std::to_string(gs::limits::kMaxImagesPerFile) +
+                               " images of a file, so the new file will lack " +
+                               std::to_string(sourceImages_ - count) + " of the " + std::to_string(sourceImages_) +
+                               " images of its source.\nDo you want to save it?",
+                           "Save File", vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+}
 
 bool TListIcons::saveAllTo(bool askOverwrite) {
     SaveDialog1->Title = "Input file name";
@@ -140,7 +185,8 @@ bool TListIcons::saveAllTo(bool askOverwrite) {
     Modified = false;
     const std::string target = gs::changeFileExt(SaveDialog1->FileName, ".ico");
     if (askOverwrite && fileExists(target) && !confirmOverwrite(this, target)) return false;
-    if (!confirmLoss(this, target, IconFiles.size())) return false;
+    const Answer loss = confirmLoss(this, target, IconFiles.size());
+    if (loss == Answer::No || !confirmLack(loss == Answer::Yes)) return false;
     // The joined file is written beside the target and renamed over it when complete,
     // so a listed file that cannot be read, or a full disk, leaves the target as it was;
     // the message then gives the system's reason.

@@ -70,6 +70,9 @@ private:
     QWidget* owner_;
 };
 
+// Sizes a file dialog's columns, places and width to their texts (prepare does it).
+void fitFileDialog(QFileDialog& dlg);
+
 // A filter string in Qt's form: one "Description (pattern pattern)" per entry. The
 // dialogs hide the part in parentheses that this adds, so the description shows as
 // given.
