@@ -42,6 +42,18 @@ const char* severityWord(gs::Severity severity) {
     return "note";
 }
 
+std::string findingsLine(const std::vector<gs::Finding>& findings) {
+    std::string line;
+    for (const gs::Severity severity : {gs::Severity::Error, gs::Severity::Warning})
+        for (const gs::Finding& f : findings) {
+            if (f.severity != severity) continue;
+            if (!line.empty()) line += "  ";
+            line += severity == gs::Severity::Error ? "Error: " : "Warning: ";
+            line += findingSentence(f);
+        }
+    return line;
+}
+
 std::string groupName(const gs::CheckedSet& set) {
     if (!set.groupId) return {};
     return set.groupNamed ? set.groupName : "#" + std::to_string(*set.groupId);

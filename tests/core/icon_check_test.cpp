@@ -280,6 +280,46 @@ TEST(IconCheck, FindingsCarryTheValuesFoundAndExpected) {
     EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
 }
 
+// The icon list's line for an image: errors first, then warnings, notes left out.
+TEST(IconCheck, FindingsLineSaysErrorsThenWarnings) {
+    const auto finding = [](Check check, int64_t found = 0) {
+        gs::Finding f;
+        f.check = check;
+        f.severity = gs::checkSeverity(check);
+        f.found = found;
+        return f;
+    };
+    EXPECT_EQ(words::findingsLine({}), "");
+    EXPECT_EQ(words::findingsLine({finding(Check::DibResolution, 2835)}), "") << "a note alone says nothing";
+    EXPECT_EQ(words::findingsLine({finding(Check::MaskedNotBlack, 3), finding(Check::PngSmall, 32),
+                                   finding(Check::DibPlanes, 2)}),
+              "Error: The bitmap header's planes field is 2, not 1.  Warning: 3 pixels under the mask are not black; "
+              "shown inverted over the background.");
+}
+
+// An image as Windows draws it at a size a pick row names: stretched, through its mask.
+TEST(IconPick, ChosenImageIsDrawnAtTheSizeAskedFor) {
+    iconfix::DibLayout s;
+    s.width = s.height = 16;
+    s.bits = 32;
+    s.pixels.assign(16 * 16, 0xFF336699u);
+    s.pixels[0] = 0;  // the top-left pixel is transparent, in alpha and in the mask
+    s.mask.assign(16 * 16, false);
+    s.mask[0] = true;
+    const Bytes file = iconFile({iconfix::makeDib(s), png(32)});
+    const gs::Bitmap big = gs::drawnIconImage(file, 0, 48, 48, gs::clWhite);
+    ASSERT_EQ(big.width(), 48);
+    ASSERT_EQ(big.height(), 48);
+    EXPECT_EQ(big.pixel(40, 40), gs::RGB(0x33, 0x66, 0x99));
+    EXPECT_EQ(big.pixel(2, 2), gs::clWhite) << "the masked pixel, three times as large";
+    EXPECT_EQ(big.pixel(3, 3), gs::RGB(0x33, 0x66, 0x99));
+    EXPECT_EQ(gs::drawnIconImage(file, 1, 16, 16, gs::clWhite).width(), 16);
+    EXPECT_TRUE(gs::drawnIconImage(file, 2, 16, 16, gs::clWhite).empty()) << "no such image";
+    EXPECT_TRUE(gs::drawnIconImage(file, 0, 0, 16, gs::clWhite).empty());
+    EXPECT_TRUE(gs::drawnIconImage(file, 0, 5000, 5000, gs::clWhite).empty());
+    EXPECT_TRUE(gs::drawnIconImage(Bytes{0, 0, 1}, 0, 16, 16, gs::clWhite).empty());
+}
+
 TEST(IconCheck, CursorsAreNotAskedForIconSizesAndKeepTheirHotspots) {
     const auto list = findings(iconFile({dib32(32, 32)}, 2));
     EXPECT_TRUE(list.empty()) << gs::checkCode(list.front().check);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gdi/bitmap.h"
 #include "core/iconfile/icon_format.h"
 #include "core/result.h"
 
@@ -157,5 +158,11 @@ Result<CheckReport> checkIconSource(const std::filesystem::path& path);
 
 // The pick rows of a set: the 14 sizes, then 16 and 32 at each scale.
 std::vector<PickRow> pickRows(const std::vector<CheckedImage>& images, bool cursor);
+
+// Image `position` of the icon or cursor file in `bytes` as Windows draws it at
+// `width` x `height` over `background` (drawIconEx: nearest pixel, through its mask or
+// blended by its alpha): what shows where a pick row names it. Empty when the image
+// is not there or does not decode, or a side is not from 1 to 1024.
+Bitmap drawnIconImage(std::span<const uint8_t> bytes, size_t position, int width, int height, TColor background);
 
 }  // namespace gs

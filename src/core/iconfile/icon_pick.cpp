@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_check.h"
+#include "core/iconfile/icon_decode.h"
 
 namespace gs {
 
@@ -78,6 +80,20 @@ std::vector<PickRow> pickRows(const std::vector<CheckedImage>& images, bool curs
     for (int base : kScaledBases)
         for (int scale : kScales) rows.push_back(pickRow(images, cursor, base * scale / 100, base, scale));
     return rows;
+}
+
+Bitmap drawnIconImage(std::span<const uint8_t> bytes, size_t position, int width, int height, TColor background) {
+    constexpr int kLargest = 1024;
+    if (width < 1 || height < 1 || width > kLargest || height > kLargest) return {};
+    const auto dir = readIconDirectory(bytes, ImageLimit::All);
+    if (!dir || position >= dir->entries.size()) return {};
+    const auto data = entryImageBytes(bytes, dir->entries[position]);
+    const auto icon = data ? decodeIconImage(*data) : std::nullopt;
+    if (!icon || !icon->valid()) return {};
+    Bitmap drawn(width, height, PixelFormat::pf24bit);
+    drawn.fill(background);
+    drawIconEx(drawn, 0, 0, *icon, width, height);
+    return drawn;
 }
 
 }  // namespace gs

@@ -82,21 +82,46 @@ std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images, uint
     return out;
 }
 
-Result<size_t> joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target) {
-    std::vector<std::vector<uint8_t>> files;
+namespace {
+
+// The images of the icon files `sources`, read whole into `files`, in list order; for
+// each, the position of its source in `sourceOf` when asked.
+Status readJoinImages(const std::vector<std::filesystem::path>& sources, std::vector<std::vector<uint8_t>>& files,
+                      std::vector<JoinImage>& images, std::vector<size_t>* sourceOf) {
     files.reserve(sources.size());
     for (const auto& source : sources) {
         auto bytes = readFileBytes(source);
         if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::IconFile, source);
         files.push_back(std::move(*bytes));
     }
-    std::vector<JoinImage> images;
-    for (const auto& file : files) appendIconFileImages(file, images);
+    for (size_t i = 0; i < files.size(); ++i) {
+        appendIconFileImages(files[i], images);
+        if (sourceOf) sourceOf->resize(images.size(), i);
+    }
     if (images.empty()) {
         // Nothing to join: an icon file without images would only destroy the target.
         const std::filesystem::path only = sources.size() == 1 ? sources[0] : std::filesystem::path{};
         return Failure(Fault::NoIcon, Format::IconFile, only).withCount(sources.size());
     }
+    return {};
+}
+
+}  // namespace
+
+Result<JoinedIconFile> joinIconFileBytes(const std::vector<std::filesystem::path>& sources) {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<JoinImage> images;
+    JoinedIconFile joined;
+    if (auto read = readJoinImages(sources, files, images, &joined.sourceOf); !read) return read.failure();
+    if (auto fits = checkJoinLimits(images); !fits) return fits.failure();
+    joined.bytes = buildJoinedIconFile(images);
+    return joined;
+}
+
+Result<size_t> joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target) {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<JoinImage> images;
+    if (auto read = readJoinImages(sources, files, images, nullptr); !read) return read.failure();
     return writeJoined(target, images);
 }
 

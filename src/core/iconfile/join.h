@@ -36,6 +36,15 @@ Status checkJoinLimits(std::span<const JoinImage> images, const std::filesystem:
 // checkJoinLimits. A cursor file is joined with `type` 2.
 std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images, uint16_t type = 1);
 
+// The icon file joinIconFiles writes for `sources`, in memory: its bytes, and for each
+// of its images the position in `sources` of the file it came from. Fails as
+// joinIconFiles does before it writes.
+struct JoinedIconFile {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> sourceOf;
+};
+Result<JoinedIconFile> joinIconFileBytes(const std::vector<std::filesystem::path>& sources);
+
 // Joins every image of the icon files `sources`, in list order, into the icon file
 // `target`, and answers the number of images written. A source image whose data does
 // not lie wholly inside its file is left out. Nothing is written, and the target stays
