@@ -162,6 +162,11 @@ TEST(ListThumbnails, FindingsOfEachImageComeWithItsThumbnail) {
     EXPECT_EQ(thumbs.findings(zero).size(), found.size());
     EXPECT_TRUE(thumbs.has(zero));
     EXPECT_TRUE(thumbs.findings((dir / "gone.ico").string()).empty());
+    // A damaged file is marked for what is wrong with it, though it shows no image.
+    const std::string damaged = (dir / "damaged.ico").string();
+    thumbs.offer(damaged, std::vector<uint8_t>{0, 0, 1, 0, 1});
+    EXPECT_TRUE(thumbs.get(damaged).empty());
+    EXPECT_EQ(gs::listFindingMark(thumbs.findings(damaged)), gs::Severity::Error);
 
     const auto finding = [](gs::Severity s) {
         gs::Finding f;
@@ -264,8 +269,8 @@ protected:
         return out;
     }
     std::vector<gs::Bitmap> thumbs;
-    // The 256-pixel image has an error, the 48-pixel one a warning.
-    std::vector<std::optional<gs::Severity>> marks{gs::Severity::Error, {}, {}, gs::Severity::Warning, {}};
+    // The 256-pixel image and the one that cannot be drawn have errors, the 48-pixel one a warning.
+    std::vector<std::optional<gs::Severity>> marks{gs::Severity::Error, gs::Severity::Error, {}, gs::Severity::Warning, {}};
     gs::Bitmap caption;
 };
 
@@ -311,6 +316,7 @@ TEST_F(ListDrawing, MarksOfErrorsAndWarnings) {
         {384 + 115, 8, amber, "warning: the triangle's point"}, {384 + 110, 18, amber, "its base"},
         {384 + 115, 12, dark, "the ! in it"},         {384 + 115, 16, dark, "the !'s dot"},
         {384 + 110, 9, gs::clWhite, "beside the point: white"},
+        {128 + 115, 9, red, "a cell left white shows its mark"}, {128, 50, gs::clWhite, "but no frame"},
         {256 + 115, 13, gs::clWhite, "no findings: no mark"}, {3, 13, gs::clBlack, "the selection frame is still drawn"},
     };
     for (const Probe& p : probes) EXPECT_EQ(all.pixel(p.x, p.y), p.color) << p.what << " at " << p.x << "," << p.y;

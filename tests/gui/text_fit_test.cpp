@@ -20,6 +20,7 @@
 #include "core/gdi/bitmap_file.h"
 #include "gui/app/page_window.h"
 #include "gui/capture/select_area.h"
+#include "gui/check/check_window.h"
 #include "gui/gifpicker/gif_loader.h"
 #include "gui/vcl/screen.h"
 #include "support/gif_writer.h"
@@ -213,6 +214,17 @@ TEST_F(TextFitTest, OpenDialogColumns) {
     // The folder's path above the list shortens a long path, as paths are; it is left out.
     const QWidget* path = dlg.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
     EXPECT_ALL_FIT("open dialog", guitest::captionsCutOff(&dlg, {path}));
+}
+
+TEST_F(TextFitTest, CheckWindow) {
+    const auto file = iconfix::makeIconFile(
+        {iconfix::plainDib(16, 16, 32, 0xFFFF0000u), iconfix::plainDib(48, 48, 32, 0x00336699u)});
+    check::TCheckIcon w(window.get(), "two.ico as one icon file", "two-fixed.ico", file);
+    EXPECT_ALL_FIT("findings", cutOffShown(&w));
+    w.Pages->setCurrentWidget(w.SizeTable);
+    w.AddSizesBox->setCurrentIndex(1);
+    w.StatusLine->setFullText(QStringLiteral("Saved two-fixed.ico with 3 findings mended."));
+    EXPECT_ALL_FIT("Windows sizes, a copy saved", cutOffShown(&w));
 }
 
 TEST_F(TextFitTest, IconList) {

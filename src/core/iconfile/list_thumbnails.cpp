@@ -76,10 +76,13 @@ Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes) {
 }
 
 std::vector<Finding> listImageFindings(std::span<const uint8_t> iconFileBytes) {
+    // The sizes a set lacks are no fault of its one image; anything else is: what is
+    // wrong with the image, and with the file that holds it (a damaged header).
+    const auto aboutSizes = [](Check c) { return c == Check::No256 || c == Check::MissingMinimum || c == Check::MissingWindows; };
     std::vector<Finding> found;
     for (CheckedSet& set : checkIconFileBytes(iconFileBytes).sets)
         for (Finding& f : set.findings)
-            if (f.image) found.push_back(std::move(f));
+            if (!aboutSizes(f.check)) found.push_back(std::move(f));
     return found;
 }
 
@@ -177,9 +180,11 @@ void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,
     const int ox = area.Left, oy = area.Top;
     for (const int p : listPositionsIn(area, colCount, count)) {
         const ListCellPicture c = cell(p);
-        if (!c.thumbnail || c.thumbnail->empty()) continue;
         const CellOrigin o = listCellOrigin(p, colCount);
         const int x = o.x - ox, y = o.y - oy;
+        // An image that cannot be drawn leaves its cell white; its mark says why.
+        if (c.mark && (!c.thumbnail || c.thumbnail->empty())) drawMark(canvas, listMarkRect(x, y), *c.mark);
+        if (!c.thumbnail || c.thumbnail->empty()) continue;
         // The frame; the inside is white already.
         canvas.Pen = Pen{};
         canvas.Pen.Color = c.frameColor;

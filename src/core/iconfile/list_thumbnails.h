@@ -52,8 +52,8 @@ std::vector<int> listPositionsIn(const TRect& area, int colCount, int count);
 Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes);
 
 // What the inspector finds in the image of an icon image file: the findings of
-// checkIconFileBytes that concern an image. Those about the set as a whole (sizes
-// missing, no 256-pixel image) say nothing about one image of a list.
+// checkIconFileBytes but those about the sizes a set lacks (no 256-pixel image, sizes
+// missing), which say nothing about one image of a list.
 std::vector<Finding> listImageFindings(std::span<const uint8_t> iconFileBytes);
 // The mark a cell shows for its image's findings: the worst of them when that is an
 // error or a warning; none for notes alone.
@@ -100,12 +100,12 @@ private:
 // ---- drawing ----
 
 // What one cell shows. A cell without a thumbnail (null or empty) stays white: no
-// frame, caption or icon.
+// frame, caption or icon, only its mark.
 struct ListCellPicture {
     TColor frameColor = 0;
     const Bitmap* thumbnail = nullptr;  // drawn centred, at its own size
     const Bitmap* caption = nullptr;    // the caption box as drawn (at most 126 wide), at the cell's bottom
-    std::optional<Severity> mark;       // the image has errors or warnings: a mark at the top right
+    std::optional<Severity> mark;       // errors or warnings: a mark at the top right, also in a white cell
 };
 
 // Where a cell's mark stands: 11 x 11 pixels in its top-right corner, inside the
