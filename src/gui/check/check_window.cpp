@@ -6,8 +6,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/file_io.h"
@@ -51,10 +54,15 @@ TCheckIcon::TCheckIcon(QWidget* owner, std::string subject, std::string fixedNam
     SaveDialog1->FileName = fixedName;
     fillFindings();
     fillSizes();
-    // Room for the findings' sentences and the table's largest picture, in the
-    // window's font.
+    // As wide as the findings' columns and the table (as far as the screen allows),
+    // high enough for several rows of large pictures.
     const QFontMetrics fm = fontMetrics();
-    resize(std::max(100 * fm.averageCharWidth(), 720), std::max(34 * fm.lineSpacing(), 560));
+    const int columns = std::max(FindingList->header()->length(), SizeTable->horizontalHeader()->length());
+    const int side = 2 * layout()->contentsMargins().left() + 2 * FindingList->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const QRect screenRoom = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    resize(std::clamp(columns + side, 720, std::max(720, screenRoom.width() * 9 / 10)),
+           std::min(std::max(34 * fm.lineSpacing(), 560), std::max(400, screenRoom.height() * 9 / 10)));
     centerOnScreen();
 }
 
@@ -128,6 +136,7 @@ void TCheckIcon::createControls() {
     auto* bottom = new QHBoxLayout;
     StatusLine = new vcl::TStatusText(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setFrameStyle(QFrame::NoFrame);
     StatusLine->setFixedHeight(StatusLine->heightForLines(1));
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     CloseButton->setAutoDefault(false);
