@@ -231,6 +231,12 @@ TEST_F(TextFitTest, IconList) {
     iconlist::TListIcons list(window.get(), window->WorkFolder);
     EXPECT_TRUE(list.FillFrom(writeIcon("three.ico", {{256, 0x336699}, {48, 0x993366}, {16, 0x669933}})));
     EXPECT_ALL_FIT("three icons", cutOffShown(&list));
+    // An image whose alpha is 0 everywhere: its findings in the line over the status bar.
+    testsupport::writeFile(at("zero.ico"), iconfix::makeIconFile({iconfix::plainDib(32, 32, 32, 0x00336699u)}));
+    EXPECT_TRUE(list.FillFrom(at("zero.ico")));
+    list.refresh();
+    EXPECT_FALSE(list.FindingLine->fullText().isEmpty());
+    EXPECT_ALL_FIT("an image with findings", cutOffShown(&list));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "core/file_io.h"
 #include "core/iconfile/icon_list_ops.h"
+#include "gui/vcl/application.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
 #include "words/finding_text.h"
@@ -144,7 +145,7 @@ void TCheckIcon::createControls() {
     bottom->addWidget(CloseButton);
     layout->addLayout(bottom);
 
-    connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] { vcl::guarded([this] { SaveButtonClick(); }); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
 }
 
