@@ -32,6 +32,8 @@ int runPng(const Args& args);
 int runBmp(const Args& args);
 int runMake(const Args& args);
 int runThumbnail(const Args& args);
+int runCheck(const Args& args);
+int runFix(const Args& args);
 
 // "#RRGGBB" or a colour name (white, red, silver...), as a colour number 0x00BBGGRR.
 std::optional<gs::TColor> parseColor(std::string text);

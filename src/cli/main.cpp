@@ -1,7 +1,7 @@
 // glyphsmith-cli: splits icon files, cursor files and executables into icon image
 // files, lists their images, joins icon files, inserts an icon into an icon file and
 // exports icons as PNG or bitmap, makes icon files from pictures and thumbnails of
-// icon sources.
+// icon sources, and checks and mends icon files.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +75,24 @@ const Command kCommands[] = {
      "PNG picture OUT with alpha, its larger side SIZE pixels (aspect kept, smoothed),\n"
      "as file managers ask of a thumbnailer. A file without icons writes nothing.",
      runThumbnail},
+    {"check", "FILE... [--sizes] [--json]",
+     "Says what is wrong with icon files, cursor files and the icon groups of\n"
+     "executables, one line per finding: the file, the image, the severity (error: a\n"
+     "reader fails or shows something wrong; warning: one may; note: wasteful or\n"
+     "old-fashioned), the finding's code and a sentence. --sizes adds which image\n"
+     "Windows shows at each size it asks for (and at 16 and 32 at each scale), by the\n"
+     "documented rule and by Wine's, marking images scaled up. --json prints all of it\n"
+     "for scripts. Exit status 0 without errors, 1 with errors.",
+     runCheck},
+    {"fix", "FILE -o OUT [--png-256] [--add-sizes windows|windows-all]",
+     "Writes OUT, a copy of the icon or cursor file FILE with what check finds mended\n"
+     "where that can be done: entries from the images, exact duplicates dropped, black\n"
+     "under the mask, alpha or mask rebuilt, PNG images as 8-bit RGBA, entries ordered.\n"
+     "Every image no fix concerns keeps its bytes; a file with nothing to fix is copied\n"
+     "unchanged. --png-256 stores a 256-pixel bitmap as PNG; --add-sizes makes the\n"
+     "missing sizes of Windows' minimum (16, 24, 32, 48, 256) or of its full list of 14\n"
+     "from the largest image, as make does.",
+     runFix},
 };
 
 const Command* findCommand(const std::string& name) {

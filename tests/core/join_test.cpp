@@ -113,6 +113,24 @@ TEST_F(JoinTest, MultiImageSourcesKeepTheDirectoryApartFromTheData) {
     }());
 }
 
+// The joined file in memory is the very file joinIconFiles writes, and says which
+// source each image came from; a failure is the same as the write's.
+TEST_F(JoinTest, JoinedBytesInMemoryAreTheFileWritten) {
+    const Bytes a = makeDibImage(16, 16, 4, 1), b = makeDibImage(32, 32, 4, 2), c = makeDibImage(48, 48, 8, 3);
+    Bytes damaged = makeIconFile({a, b});
+    poke32(damaged, 6 + 12, 0xFFFFFFF0u);  // its first image lies outside: left out
+    const std::vector<fs::path> sources = {write("two.ico", makeIconFile({a, b})), write("damaged.ico", damaged),
+                                           write("one.ico", makeIconFile({c}))};
+    const auto joined = gs::joinIconFileBytes(sources);
+    ASSERT_TRUE(joined) << testsupport::failureText(joined);
+    ASSERT_TRUE(gs::joinIconFiles(sources, dir_ / "all.ico"));
+    EXPECT_EQ(joined->bytes, testsupport::readFile(dir_ / "all.ico"));
+    EXPECT_EQ(joined->sourceOf, (std::vector<size_t>{0, 0, 1, 2}));
+    const auto missing = gs::joinIconFileBytes({sources[0], dir_ / "gone.ico"});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(testsupport::failureText(missing), "Can not open " + (dir_ / "gone.ico").string() + "!");
+}
+
 TEST_F(JoinTest, FailuresLeaveTheTargetAsItWas) {
     const Bytes old = {1, 2, 3, 4};
     const auto target = write("target.ico", old);

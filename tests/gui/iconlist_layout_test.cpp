@@ -56,7 +56,8 @@ TEST_F(IconListTest, WindowAndControls) {
     EXPECT_EQ(captions.join('|'), "First|Prev|Next|Last|Add Icon|Save all in one|Fresh|OK|Cancel");
     QStringList items;
     for (QAction* a : list->PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items.join('|'), "Save selected icon|Save all as one icon file|Save all icons|-|Delete selected icon|Add icon");
+    EXPECT_EQ(items.join('|'), "Save selected icon|Save all as one icon file|Save all icons|-|Delete selected icon|Add icon|-|"
+                                  "Check all as one icon file");
 }
 
 TEST_F(IconListTest, LayoutOfThumbnailsFramesAndCaptions) {

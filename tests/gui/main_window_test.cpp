@@ -112,8 +112,9 @@ TEST_F(MainWindowTest, LayoutCaptionsAndGlyphs) {
     EXPECT_FALSE(w.Image2->hasPicture());
 
     QStringList items;
-    for (QAction* a : w.PopupMenu1->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{"Save as ICON", "Save as PNG", "Save as BMP", "Set BMP background color"}));
+    for (QAction* a : w.PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, (QStringList{"Save as ICON", "Save as PNG", "Save as BMP", "Set BMP background color", "-",
+                                  "Check Icon"}));
     EXPECT_EQ(w.suiButton3->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(w.Image2->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(w.SaveDialog1->FilterIndex, 1);

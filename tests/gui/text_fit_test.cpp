@@ -20,6 +20,7 @@
 #include "core/gdi/bitmap_file.h"
 #include "gui/app/page_window.h"
 #include "gui/capture/select_area.h"
+#include "gui/check/check_window.h"
 #include "gui/gifpicker/gif_loader.h"
 #include "gui/iconset/icon_set_window.h"
 #include "gui/vcl/screen.h"
@@ -246,10 +247,27 @@ TEST_F(TextFitTest, OpenDialogColumns) {
     EXPECT_ALL_FIT("open dialog", guitest::captionsCutOff(&dlg, {path}));
 }
 
+TEST_F(TextFitTest, CheckWindow) {
+    const auto file = iconfix::makeIconFile(
+        {iconfix::plainDib(16, 16, 32, 0xFFFF0000u), iconfix::plainDib(48, 48, 32, 0x00336699u)});
+    check::TCheckIcon w(window.get(), "two.ico as one icon file", "two-fixed.ico", file);
+    EXPECT_ALL_FIT("findings", cutOffShown(&w));
+    w.Pages->setCurrentWidget(w.SizeTable);
+    w.AddSizesBox->setCurrentIndex(1);
+    w.StatusLine->setFullText(QStringLiteral("Saved two-fixed.ico with 3 findings mended."));
+    EXPECT_ALL_FIT("Windows sizes, a copy saved", cutOffShown(&w));
+}
+
 TEST_F(TextFitTest, IconList) {
     iconlist::TListIcons list(window.get(), window->WorkFolder);
     EXPECT_TRUE(list.FillFrom(writeIcon("three.ico", {{256, 0x336699}, {48, 0x993366}, {16, 0x669933}})));
     EXPECT_ALL_FIT("three icons", cutOffShown(&list));
+    // An image whose alpha is 0 everywhere: its findings in the line over the status bar.
+    testsupport::writeFile(at("zero.ico"), iconfix::makeIconFile({iconfix::plainDib(32, 32, 32, 0x00336699u)}));
+    EXPECT_TRUE(list.FillFrom(at("zero.ico")));
+    list.refresh();
+    EXPECT_FALSE(list.FindingLine->fullText().isEmpty());
+    EXPECT_ALL_FIT("an image with findings", cutOffShown(&list));
 }
 
 }  // namespace

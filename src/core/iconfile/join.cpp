@@ -15,14 +15,10 @@ namespace {
 
 // Every image of an icon file held in memory, with its entry as stored.
 void appendIconFileImages(std::span<const uint8_t> file, std::vector<JoinImage>& images) {
-    const auto header = parseHeader(file);
-    if (!header) return;
-    const ByteReader r(file);
-    for (size_t i = 0; i < header->count; ++i) {
-        const auto entry = parseEntry(file, i);
-        if (!entry) break;  // the directory is cut short by the end of the file
-        if (const auto data = r.sub(entry->imageOffset, entry->bytesInRes)) images.push_back({*entry, *data});
-    }
+    const auto directory = readIconDirectory(file, ImageLimit::All);
+    if (!directory) return;
+    for (const IconDirEntry& entry : directory->entries)
+        if (const auto data = entryImageBytes(file, entry)) images.push_back({entry, *data});
 }
 
 // Checks the limits, then writes; every failure leaves the target alone.
@@ -67,13 +63,13 @@ Status checkJoinLimits(std::span<const JoinImage> images, const std::filesystem:
     return {};
 }
 
-std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images) {
+std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images, uint16_t type) {
     const size_t count = std::min(images.size(), kMaxIconFileImages);
     size_t total = kIconFileHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) total += images[i].data.size();
     std::vector<uint8_t> out;
     out.reserve(total);
-    appendHeader(out, {0, 1, static_cast<uint16_t>(count)});
+    appendHeader(out, {0, type, static_cast<uint16_t>(count)});
     uint64_t offset = kIconFileHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) {
         IconDirEntry entry = images[i].entry;
@@ -86,21 +82,46 @@ std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images) {
     return out;
 }
 
-Result<size_t> joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target) {
-    std::vector<std::vector<uint8_t>> files;
+namespace {
+
+// The images of the icon files `sources`, read whole into `files`, in list order; for
+// each, the position of its source in `sourceOf` when asked.
+Status readJoinImages(const std::vector<std::filesystem::path>& sources, std::vector<std::vector<uint8_t>>& files,
+                      std::vector<JoinImage>& images, std::vector<size_t>* sourceOf) {
     files.reserve(sources.size());
     for (const auto& source : sources) {
         auto bytes = readFileBytes(source);
         if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::IconFile, source);
         files.push_back(std::move(*bytes));
     }
-    std::vector<JoinImage> images;
-    for (const auto& file : files) appendIconFileImages(file, images);
+    for (size_t i = 0; i < files.size(); ++i) {
+        appendIconFileImages(files[i], images);
+        if (sourceOf) sourceOf->resize(images.size(), i);
+    }
     if (images.empty()) {
         // Nothing to join: an icon file without images would only destroy the target.
         const std::filesystem::path only = sources.size() == 1 ? sources[0] : std::filesystem::path{};
         return Failure(Fault::NoIcon, Format::IconFile, only).withCount(sources.size());
     }
+    return {};
+}
+
+}  // namespace
+
+Result<JoinedIconFile> joinIconFileBytes(const std::vector<std::filesystem::path>& sources) {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<JoinImage> images;
+    JoinedIconFile joined;
+    if (auto read = readJoinImages(sources, files, images, &joined.sourceOf); !read) return read.failure();
+    if (auto fits = checkJoinLimits(images); !fits) return fits.failure();
+    joined.bytes = buildJoinedIconFile(images);
+    return joined;
+}
+
+Result<size_t> joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target) {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<JoinImage> images;
+    if (auto read = readJoinImages(sources, files, images, nullptr); !read) return read.failure();
     return writeJoined(target, images);
 }
 

@@ -30,10 +30,20 @@ struct JoinImage {
 // kMaxIconFileBytes bytes in all, so that an offset would not fit.
 Status checkJoinLimits(std::span<const JoinImage> images, const std::filesystem::path& target = {});
 
-// The bytes of a multi-image icon file: header (0, 1, count), the entries in order,
-// each unchanged except `imageOffset` (and `bytesInRes`, which is the data's size),
-// then the data of all images back to back. The images must pass checkJoinLimits.
-std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images);
+// The bytes of a multi-image icon file: header (0, `type`, count), the entries in
+// order, each unchanged except `imageOffset` (and `bytesInRes`, which is the data's
+// size), then the data of all images back to back. The images must pass
+// checkJoinLimits. A cursor file is joined with `type` 2.
+std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images, uint16_t type = 1);
+
+// The icon file joinIconFiles writes for `sources`, in memory: its bytes, and for each
+// of its images the position in `sources` of the file it came from. Fails as
+// joinIconFiles does before it writes.
+struct JoinedIconFile {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> sourceOf;
+};
+Result<JoinedIconFile> joinIconFileBytes(const std::vector<std::filesystem::path>& sources);
 
 // Joins every image of the icon files `sources`, in list order, into the icon file
 // `target`, and answers the number of images written. A source image whose data does

@@ -111,15 +111,17 @@ StoredIconImage storeIconImage(const Bitmap& color, const Bitmap& mask, const Ma
 std::vector<uint8_t> iconFileOf(const std::vector<StoredIconImage>& images) {
     std::vector<JoinImage> joined;
     for (const StoredIconImage& image : images) {
-        IconDirEntry e;
-        e.width = static_cast<uint8_t>(image.side & 0xFF);
-        e.height = e.width;
-        e.colorCount = image.bitCount < 8 ? static_cast<uint8_t>(1u << image.bitCount) : 0;
-        e.planes = 1;
-        e.bitCount = static_cast<uint16_t>(image.bitCount);
-        e.bytesInRes = static_cast<uint32_t>(image.data.size());
         if (image.data.empty()) return {};
-        joined.push_back({e, image.data});
+        // The standard entry of a square image of one plane at its bit count.
+        IconImageFacts facts;
+        facts.width = facts.height = image.side;
+        facts.rawHeight = 2 * image.side;
+        facts.planes = 1;
+        facts.bitCount = static_cast<uint16_t>(image.bitCount);
+        facts.png = image.png;
+        const auto entry = singleImageEntry(facts, image.data.size());
+        if (!entry) return {};
+        joined.push_back({*entry, image.data});
     }
     if (joined.empty() || !checkJoinLimits(joined)) return {};
     return buildJoinedIconFile(joined);

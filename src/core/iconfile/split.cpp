@@ -82,20 +82,13 @@ SourceKind sourceKind(const std::filesystem::path& path, std::span<const uint8_t
 
 std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit) {
     std::vector<ImagePlace> places;
-    const auto head = file.view(0, kIconFileHeaderSize);
-    const auto header = head ? parseHeader(*head) : std::nullopt;
-    if (!header) return places;
-    const int count =
-        limit == ImageLimit::Shown ? std::min<int>(header->count, limits::kMaxImagesPerFile) : header->count;
-    // The directory up to the end of the file, read in one piece.
-    const uint64_t held = std::min<uint64_t>(count, (file.size() - kIconFileHeaderSize) / kIconDirEntrySize);
-    const auto directory = file.view(0, kIconFileHeaderSize + kIconDirEntrySize * held);
+    const auto directory = readIconDirectory(file, limit);
     if (!directory) return places;
-    for (int k = 0; k < count; ++k) {
-        const auto entry = parseEntry(*directory, static_cast<size_t>(k));
-        if (!entry) break;  // the directory is cut short by the end of the file
-        if (file.contains(entry->imageOffset, entry->bytesInRes))
-            places.push_back({k, entry->imageOffset, entry->bytesInRes, k < limits::kMaxImagesPerFile, false, {}});
+    for (size_t k = 0; k < directory->entries.size(); ++k) {
+        const IconDirEntry& entry = directory->entries[k];
+        if (file.contains(entry.imageOffset, entry.bytesInRes))
+            places.push_back({static_cast<int>(k), entry.imageOffset, entry.bytesInRes,
+                              k < static_cast<size_t>(limits::kMaxImagesPerFile), false, {}});
     }
     // Then the images' first bytes (the directory's view ends with the first of them).
     for (ImagePlace& place : places) {

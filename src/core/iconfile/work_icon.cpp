@@ -4,7 +4,6 @@
 #include <array>
 #include <limits>
 
-#include "core/byte_writer.h"
 #include "core/file_io.h"
 #include "core/gdi/dib_encode.h"
 #include "core/iconfile/icon_format.h"
@@ -26,17 +25,19 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
 
     std::vector<uint8_t> out;
     out.reserve(22 + static_cast<size_t>(bytesInRes));
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    // The entry, filled from the colour header before its height is doubled.
-    out.push_back(static_cast<uint8_t>(w & 0xFF));
-    out.push_back(static_cast<uint8_t>(h & 0xFF));
-    put16(out, static_cast<uint16_t>(info.biPlanes * info.biBitCount));  // colorCount holds the depth, reserved 0
-    put16(out, 0);                                                         // planes
-    put16(out, 0);                                                         // bitCount
-    put32(out, static_cast<uint32_t>(bytesInRes));
-    put32(out, 22);
+    appendHeader(out, IconFileHeader{0, 1, 1});
+    // The entry, filled from the colour header before its height is doubled: the
+    // colour count and the reserved byte hold planes x bit count as one 16-bit value,
+    // planes and bit count are 0.
+    IconDirEntry entry;
+    entry.width = static_cast<uint8_t>(w & 0xFF);
+    entry.height = static_cast<uint8_t>(h & 0xFF);
+    const uint16_t planesBits = static_cast<uint16_t>(info.biPlanes * info.biBitCount);
+    entry.colorCount = static_cast<uint8_t>(planesBits & 0xFF);
+    entry.reserved = static_cast<uint8_t>(planesBits >> 8);
+    entry.bytesInRes = static_cast<uint32_t>(bytesInRes);
+    entry.imageOffset = kIconFileHeaderSize + kIconDirEntrySize;
+    appendEntry(out, entry);
 
     // biHeight (bytes 8-11 of the header) doubled: colour rows plus mask rows.
     const uint32_t doubled = static_cast<uint32_t>(2 * h);

@@ -123,6 +123,8 @@ void TGlyphsmith::createMenusAndDialogs() {
     SaveasPNG1 = PopupMenu1->addAction(QStringLiteral("Save as PNG"));
     SaveasBMP1 = PopupMenu1->addAction(QStringLiteral("Save as BMP"));
     SetBMPbackgroundcolor1 = PopupMenu1->addAction(QStringLiteral("Set BMP background color"));
+    PopupMenu1->addSeparator();
+    CheckIcon1 = PopupMenu1->addAction(QStringLiteral("Check Icon"));
     vcl::setPopupMenu(suiButton3, PopupMenu1);
     vcl::setPopupMenu(Image2, PopupMenu1);
 
@@ -162,6 +164,7 @@ void TGlyphsmith::connectHandlers() {
     connect(SaveasPNG1, &QAction::triggered, this, [this] { SaveasPNG1Click(); });
     connect(SaveasBMP1, &QAction::triggered, this, [this] { SaveasBMP1Click(); });
     connect(SetBMPbackgroundcolor1, &QAction::triggered, this, [this] { SetBMPbackgroundcolor1Click(); });
+    connect(CheckIcon1, &QAction::triggered, this, [this] { CheckIcon1Click(); });
     suiColorBox1->OnChange = [this] { suiColorBox1Change(); };
     Image2->OnMouseDown = [this](vcl::TMouseButton b, vcl::TShiftState s, int x, int y) { Image2MouseDown(b, s, x, y); };
     Image2->OnMouseUp = [this](vcl::TMouseButton b, vcl::TShiftState s, int x, int y) { Image2MouseUp(b, s, x, y); };

@@ -63,6 +63,7 @@ public:
     QAction* SaveasPNG1;
     QAction* SaveasBMP1;
     QAction* SetBMPbackgroundcolor1;
+    QAction* CheckIcon1;  // "Check Icon": the Check window on the current icon
 
     // State.
     std::string WorkFolder;  // full path of the working folder, ending in '/'
@@ -105,6 +106,7 @@ public:
     void SaveasBMP1Click();
     void SetBMPbackgroundcolor1Click();
     void suiColorBox1Change();
+    void CheckIcon1Click();  // check_icon.cpp
     // Entries that load a named file (load_image.cpp): the command line when the
     // window is first shown, and files dropped on the window.
     void loadCommandLineFile();

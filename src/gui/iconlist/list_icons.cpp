@@ -142,6 +142,12 @@ void TListIcons::createControls() {
     connect(BitBtn7, &QPushButton::clicked, this, [this] { setModalResult(vcl::mrOk); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { setModalResult(vcl::mrCancel); });
 
+    FindingLine = new vcl::TStatusText(this);
+    FindingLine->setObjectName(QStringLiteral("FindingLine"));
+    FindingLine->setFrameStyle(QFrame::NoFrame);
+    FindingLine->setFixedHeight(FindingLine->heightForLines(1));
+    layout->addWidget(FindingLine);
+
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(true);
     layout->addWidget(StatusBar1);
@@ -168,6 +174,9 @@ void TListIcons::createControls() {
     deleteItem->setShortcutContext(Qt::WidgetShortcut);
     deleteItem->setShortcutVisibleInContextMenu(true);
     item("Add icon", AddIcon);
+    PopupMenu1->addSeparator();
+    connect(PopupMenu1->addAction(QStringLiteral("Check all as one icon file")), &QAction::triggered, this,
+            [this] { vcl::guarded([this] { CheckAllExecute(); }); });
     // The press that opened the menu must not leave the drag cursor over the menu.
     connect(PopupMenu1, &QMenu::aboutToShow, this, [] { vcl::setScreenCursor(vcl::TCursor::crDefault); });
     vcl::setPopupMenu(Image1, PopupMenu1);

@@ -36,6 +36,7 @@
 #include "gui/vcl/dialogs.h"
 #include "gui/vcl/form.h"
 #include "gui/vcl/input.h"
+#include "gui/vcl/status_text.h"
 #include "gui/vcl/timer.h"
 
 class QFrame;
@@ -59,6 +60,7 @@ public:
     int32_t SelIndex = 0;      // the selected position; -1 once the list was emptied
     bool Modified = false;     // changed since filled or last saved
     std::string WorkFolder;    // ends with '/'
+    std::string SourceFile;    // the file the list was filled from
 
     // Controls, named as the form names them.
     QScrollArea* ScrollBox1;
@@ -78,6 +80,9 @@ public:
     vcl::TBitBtn* BitBtn3;  // "Cancel"
     QLineEdit* Edit1;       // off-screen keeper of the keyboard focus
     QStatusBar* StatusBar1;
+    // Over the status bar: the errors and warnings the inspector finds in the selected
+    // image (its cell shows a mark); empty for an image without them.
+    vcl::TStatusText* FindingLine;
     QMenu* PopupMenu1;
     vcl::TOpenDialog* OpenDialog1;
     vcl::TSaveDialog* SaveDialog1;
@@ -118,6 +123,10 @@ public:
     void SaveAllExecute();
     void SaveIconsExecute();
 
+    // "Check all as one icon file": the Check window on the icon file "Save all in one"
+    // would write (list_icons_check.cpp).
+    void CheckAllExecute();
+
     // The refresh: Edit1KeyDown with F5 and an empty shift state.
     void refresh();
 
@@ -137,6 +146,8 @@ public:
     gs::SplitWritten thumbnailSource();
     // The part `area` of the picture as it is shown (picture coordinates).
     gs::Bitmap drawArea(const gs::TRect& area);
+    // The findings of the image of entry `position`, checked with its thumbnail.
+    const std::vector<gs::Finding>& findingsOf(int position);
     // How many entries, from the first on, have their thumbnails made.
     int thumbnailsReady() const { return built_; }
 

@@ -65,6 +65,7 @@ gs::Result<int> TListIcons::FillFrom(const std::string& path) {
     IconFiles.clear();
     InfoLines.clear();
     sourceImages_ = leftOut_ = 0;
+    SourceFile = path;
     auto result = gs::SplitIconFile(path, WorkFolder, IconFiles, InfoLines, thumbnailSource());
     noteSource(path, IconFiles.size());  // the entries made before a failure stay
     return result;

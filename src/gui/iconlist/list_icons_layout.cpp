@@ -14,6 +14,7 @@
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/keys.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/finding_text.h"
 
 namespace iconlist {
 
@@ -135,10 +136,18 @@ gs::Bitmap TListIcons::drawArea(const gs::TRect& area) {
         [this](int i) {
             const auto k = static_cast<size_t>(i);
             const std::string& line = InfoLines[k];
-            return gs::ListCellPicture{gs::listFrameColor(line), &thumbnails_.get(IconFiles[k]), &captionOf(line)};
+            const std::string& file = IconFiles[k];
+            return gs::ListCellPicture{gs::listFrameColor(line), &thumbnails_.get(file), &captionOf(line),
+                                       gs::listFindingMark(thumbnails_.findings(file))};
         },
         SelFrame);
     return picture;
+}
+
+const std::vector<gs::Finding>& TListIcons::findingsOf(int position) {
+    static const std::vector<gs::Finding> none;
+    if (position < 0 || position >= static_cast<int>(IconFiles.size())) return none;
+    return thumbnails_.findings(IconFiles[static_cast<size_t>(position)]);
 }
 
 void TListIcons::paintPicture(QPainter& p, const QRect& area) {
@@ -157,11 +166,14 @@ void TListIcons::Image1MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, int
     const int k = gs::listCellIndexAt(X, Y, ColCount);
     SelIndex = gs::listSelectAt(k, count);
     if (k >= 0 && k < count) vcl::setScreenCursor(vcl::TCursor::crDrag);
+    if (count == 0) FindingLine->setFullText({});  // the last image went, and its findings with it
     if (count == 0 || SelIndex >= static_cast<int>(InfoLines.size())) return;
 
     // A list that left images of its files out says how many they hold.
     StatusBar1->showMessage(QString::fromStdString(gs::listStatusText(
         SelIndex, count, InfoLines[static_cast<size_t>(SelIndex)], leftOut_ > 0 ? sourceImages_ : 0)));
+
+    FindingLine->setFullText(QString::fromStdString(words::findingsLine(findingsOf(SelIndex))));
 
     // The frame is drawn inverted over the thumbnails; moving it repaints both places.
     repaintFrame(SelFrame);
