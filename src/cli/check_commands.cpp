@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "core/iconfile/icon_check.h"
 #include "core/iconfile/icon_fix.h"
+#include "core/iconfile/icon_set.h"
 #include "words/failure_text.h"
 #include "words/finding_text.h"
 
@@ -167,10 +168,8 @@ int runFix(const Args& args) {
             const std::string& value = args[++i];
             if (a == "-o") {
                 target = value;
-            } else if (value == "windows") {
-                options.addSizes.assign(std::begin(gs::kMinimumSizes), std::end(gs::kMinimumSizes));
-            } else if (value == "windows-all") {
-                options.addSizes.assign(std::begin(gs::kWindowsSizes), std::end(gs::kWindowsSizes));
+            } else if (value == "windows" || value == "windows-all") {
+                options.addSizes = *gs::namedIconSizes(value);
             } else {
                 return usageError("fix", "--add-sizes takes windows or windows-all");
             }

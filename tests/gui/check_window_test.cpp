@@ -204,8 +204,8 @@ TEST_F(CheckWindowTest, FixedCopyIsWhatTheFixWrites) {
         int addSizes;
         std::vector<int> sizes;
     } cases[] = {{false, 0, {}},
-                 {true, 1, {std::begin(gs::kMinimumSizes), std::end(gs::kMinimumSizes)}},
-                 {false, 2, {std::begin(gs::kWindowsSizes), std::end(gs::kWindowsSizes)}}};
+                 {true, 1, {std::begin(gs::kWindowsMinimumSizes), std::end(gs::kWindowsMinimumSizes)}},
+                 {false, 2, {std::begin(gs::kWindowsAllSizes), std::end(gs::kWindowsAllSizes)}}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(n);

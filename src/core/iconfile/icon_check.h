@@ -13,6 +13,7 @@
 
 #include "core/gdi/bitmap.h"
 #include "core/iconfile/icon_format.h"
+#include "core/iconfile/icon_sizes.h"
 #include "core/result.h"
 
 namespace gs {
@@ -120,10 +121,7 @@ struct PickRow {
     bool wineUpscaled = false;
 };
 
-// The sizes Windows asks of an application's icon at its scales, the minimum of them,
-// and the two base sizes with their scales.
-inline constexpr int kWindowsSizes[] = {16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256};
-inline constexpr int kMinimumSizes[] = {16, 24, 32, 48, 256};
+// The two base sizes that Windows draws at its scales, and the scales.
 inline constexpr int kScaledBases[] = {16, 32};
 inline constexpr int kScales[] = {100, 125, 150, 200};
 

@@ -161,9 +161,9 @@ void checkSet(const std::vector<CheckedImage>& images, const std::vector<SetImag
     if (!readable || cursor) return;
     if (!squares.count(256)) out.add(Check::No256);
     Finding minimum, windows;
-    for (int size : kMinimumSizes)
+    for (int size : kWindowsMinimumSizes)
         if (size != 256 && !squares.count(size)) minimum.sizes.push_back(size);
-    for (int size : kWindowsSizes)
+    for (int size : kWindowsAllSizes)
         if (!squares.count(size)) windows.sizes.push_back(size);
     if (!minimum.sizes.empty()) {
         out.add(Check::MissingMinimum);

@@ -76,7 +76,7 @@ PickRow pickRow(const std::vector<CheckedImage>& images, bool cursor, int size, 
 
 std::vector<PickRow> pickRows(const std::vector<CheckedImage>& images, bool cursor) {
     std::vector<PickRow> rows;
-    for (int size : kWindowsSizes) rows.push_back(pickRow(images, cursor, size, size, 0));
+    for (int size : kWindowsAllSizes) rows.push_back(pickRow(images, cursor, size, size, 0));
     for (int base : kScaledBases)
         for (int scale : kScales) rows.push_back(pickRow(images, cursor, base * scale / 100, base, scale));
     return rows;

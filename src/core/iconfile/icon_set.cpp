@@ -154,7 +154,7 @@ Status checkMakeIconOptions(const MakeIconOptions& options) {
 }
 
 std::optional<std::vector<int>> namedIconSizes(std::string_view name) {
-    if (name == "windows") return listOf(kWindowsSizes);
+    if (name == "windows") return listOf(kWindowsMinimumSizes);
     if (name == "windows-all") return listOf(kWindowsAllSizes);
     if (name == "web") return listOf(kWebSizes);
     return std::nullopt;

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "core/gdi/bitmap.h"
+#include "core/iconfile/icon_sizes.h"
 #include "core/iconfile/make_icon.h"
 #include "core/pictures/picture_file.h"
 #include "core/result.h"
 
 namespace gs {
-
-// The named size sets.
-inline constexpr int kWindowsSizes[] = {16, 24, 32, 48, 256};
-inline constexpr int kWindowsAllSizes[] = {16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 256};
-inline constexpr int kWebSizes[] = {16, 32, 48};
 
 // The sizes of the set named "windows", "windows-all" or "web"; std::nullopt for
 // any other name.

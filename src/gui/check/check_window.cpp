@@ -204,8 +204,8 @@ void TCheckIcon::showImage(size_t position) {
 gs::FixOptions TCheckIcon::fixOptions() const {
     gs::FixOptions options;
     options.png256 = Png256Box->isChecked();
-    if (AddSizesBox->currentIndex() == 1) options.addSizes.assign(std::begin(gs::kMinimumSizes), std::end(gs::kMinimumSizes));
-    if (AddSizesBox->currentIndex() == 2) options.addSizes.assign(std::begin(gs::kWindowsSizes), std::end(gs::kWindowsSizes));
+    if (AddSizesBox->currentIndex() == 1) options.addSizes.assign(std::begin(gs::kWindowsMinimumSizes), std::end(gs::kWindowsMinimumSizes));
+    if (AddSizesBox->currentIndex() == 2) options.addSizes.assign(std::begin(gs::kWindowsAllSizes), std::end(gs::kWindowsAllSizes));
     return options;
 }
 
