@@ -37,23 +37,8 @@ uint32_t be32(const Bytes& b, size_t at) {
 }
 
 // A 32-bit image of w x h whose alpha is `alpha` everywhere, with `mask` (top row first).
-Bytes dib32(int w, int h, uint32_t color = 0xFF336699, std::vector<bool> mask = {}) {
-    iconfix::DibLayout s;
-    s.width = w;
-    s.height = h;
-    s.bits = 32;
-    s.pixels.assign(static_cast<size_t>(w) * h, color);
-    s.mask = std::move(mask);
-    return iconfix::makeDib(s);
-}
-
-Bytes png(int side, int colorType = 6) {
-    iconfix::PngLayout s;
-    s.width = s.height = static_cast<uint32_t>(side);
-    s.colorType = colorType;
-    s.samples.assign(static_cast<size_t>(side) * side * iconfix::pngChannels(colorType), 200);
-    return iconfix::makePng(s);
-}
+using iconfix::solidDib32;
+using iconfix::uniformPng;
 
 // An icon file whose entries say what the images are, written from the format.
 Bytes iconFile(const std::vector<Bytes>& images, uint16_t type = 1) {
@@ -89,7 +74,7 @@ Bytes iconFile(const std::vector<Bytes>& images, uint16_t type = 1) {
 }
 
 // A sound icon: 16, 24, 32 and 48 pixels at 32 bits, opaque, and 256 as PNG.
-std::vector<Bytes> soundImages() { return {dib32(16, 16), dib32(24, 24), dib32(32, 32), dib32(48, 48), png(256)}; }
+std::vector<Bytes> soundImages() { return {solidDib32(16, 16), solidDib32(24, 24), solidDib32(32, 32), solidDib32(48, 48), uniformPng(256)}; }
 
 size_t entryAt(size_t i) { return 6 + 16 * i; }
 size_t imageAt(const Bytes& file, size_t i) { return get32(file, entryAt(i) + 12); }
@@ -172,17 +157,17 @@ const FaultCase kFaults[] = {
     {"entry planes", [] { return patched([](Bytes& f) { poke16(f, entryAt(1) + 4, 3); }); }, Check::EntryPlanes, 1},
     {"entry reserved", [] { return patched([](Bytes& f) { f[entryAt(1) + 3] = 1; }); }, Check::EntryReserved, 1},
     {"image cut short", [] {
-         Bytes image = dib32(16, 16);
+         Bytes image = solidDib32(16, 16);
          image.resize(image.size() - 10);
          return withImage(0, image);
      }, Check::ImageShort, 0},
     {"png without its end", [] {
-         Bytes image = png(256);
+         Bytes image = uniformPng(256);
          image.resize(image.size() - 12);
          return withImage(4, image);
      }, Check::ImageShort, 4},
     {"image with bytes to spare", [] {
-         Bytes image = dib32(16, 16);
+         Bytes image = solidDib32(16, 16);
          image.resize(image.size() + 4, 0);
          return withImage(0, image);
      }, Check::ImageLong, 0},
@@ -195,7 +180,7 @@ const FaultCase kFaults[] = {
     {"short table", [] { return withImage(0, dib8(16, 1)); }, Check::DibPaletteShort, 0},
     {"bit fields", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1) + 16, 3); }); }, Check::DibBitfields, 1},
     {"resolution", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1) + 24, 2835); }); }, Check::DibResolution, 1},
-    {"rgb png", [] { return withImage(4, png(256, 2)); }, Check::PngFormat, 4},
+    {"rgb png", [] { return withImage(4, uniformPng(256, 2)); }, Check::PngFormat, 4},
     {"index beyond the table", [] { return withImage(0, dib8(16, 20)); }, Check::PaletteIndex, 0},
     {"alpha in a palette", [] { return withImage(0, dib8(256, 1, 0xFF000000)); }, Check::PaletteAlpha, 0},
     {"masked pixel not black", [] {
@@ -208,15 +193,15 @@ const FaultCase kFaults[] = {
          return withImage(0, iconfix::makeDib(s));
      }, Check::MaskedNotBlack, 0},
     {"empty mask under transparent pixels", [] {
-         Bytes image = dib32(16, 16);
+         Bytes image = solidDib32(16, 16);
          image[40 + 3] = 0;  // a pixel of alpha 0
          return withImage(0, image);
      }, Check::MaskEmpty, 0},
-    {"alpha all zero", [] { return withImage(0, dib32(16, 16, 0x00336699)); }, Check::AlphaZero, 0},
+    {"alpha all zero", [] { return withImage(0, solidDib32(16, 16, 0x00336699)); }, Check::AlphaZero, 0},
     {"mask cuts opaque pixels", [] {
          std::vector<bool> mask(256, false);
          mask[3] = true;
-         return withImage(0, dib32(16, 16, 0xFF000000, mask));
+         return withImage(0, solidDib32(16, 16, 0xFF000000, mask));
      }, Check::MaskAlpha, 0},
     {"exact duplicate", [] {
          auto images = soundImages();
@@ -225,10 +210,10 @@ const FaultCase kFaults[] = {
      }, Check::DuplicateImage, 1},
     {"same size twice", [] {
          auto images = soundImages();
-         images.insert(images.begin() + 1, dib32(16, 16, 0xFF000000));
+         images.insert(images.begin() + 1, solidDib32(16, 16, 0xFF000000));
          return iconFile(images);
      }, Check::DuplicateSize, 1},
-    {"not square", [] { return withImage(0, dib32(16, 20)); }, Check::NotSquare, 0},
+    {"not square", [] { return withImage(0, solidDib32(16, 20)); }, Check::NotSquare, 0},
     {"no 256", [] {
          auto images = soundImages();
          images.pop_back();
@@ -239,8 +224,8 @@ const FaultCase kFaults[] = {
          images.erase(images.begin() + 1);
          return iconFile(images);
      }, Check::MissingMinimum, {}},
-    {"256 as a bitmap", [] { return withImage(4, dib32(256, 256)); }, Check::Bitmap256, 4},
-    {"16 as png", [] { return withImage(0, png(16)); }, Check::PngSmall, 0},
+    {"256 as a bitmap", [] { return withImage(4, solidDib32(256, 256)); }, Check::Bitmap256, 4},
+    {"16 as png", [] { return withImage(0, uniformPng(16)); }, Check::PngSmall, 0},
     {"out of order", [] {
          auto images = soundImages();
          std::swap(images[0], images[1]);
@@ -306,7 +291,7 @@ TEST(IconPick, ChosenImageIsDrawnAtTheSizeAskedFor) {
     s.pixels[0] = 0;  // the top-left pixel is transparent, in alpha and in the mask
     s.mask.assign(16 * 16, false);
     s.mask[0] = true;
-    const Bytes file = iconFile({iconfix::makeDib(s), png(32)});
+    const Bytes file = iconFile({iconfix::makeDib(s), uniformPng(32)});
     const gs::Bitmap big = gs::drawnIconImage(file, 0, 48, 48, gs::clWhite);
     ASSERT_EQ(big.width(), 48);
     ASSERT_EQ(big.height(), 48);
@@ -321,7 +306,7 @@ TEST(IconPick, ChosenImageIsDrawnAtTheSizeAskedFor) {
 }
 
 TEST(IconCheck, CursorsAreNotAskedForIconSizesAndKeepTheirHotspots) {
-    const auto list = findings(iconFile({dib32(32, 32)}, 2));
+    const auto list = findings(iconFile({solidDib32(32, 32)}, 2));
     EXPECT_TRUE(list.empty()) << gs::checkCode(list.front().check);
 }
 
@@ -368,12 +353,12 @@ struct PickCase {
 TEST(IconPick, DocumentedScoreAndWineDisagreeWhereTheyShould) {
     const PickCase cases[] = {
         // Undersized costs double: 48 beats 16 at 32; Wine's distances tie and the first wins.
-        {"tie broken by the penalty", {dib32(16, 16), dib32(48, 48)}, 32, 1, false, 0, true},
-        {"near below", {dib32(16, 16), dib32(48, 48)}, 20, 0, true, 0, true},
-        {"exact", {dib32(16, 16), dib32(48, 48)}, 48, 1, false, 1, false},
-        {"larger only", {dib32(48, 48)}, 16, 0, false, 0, false},
+        {"tie broken by the penalty", {solidDib32(16, 16), solidDib32(48, 48)}, 32, 1, false, 0, true},
+        {"near below", {solidDib32(16, 16), solidDib32(48, 48)}, 20, 0, true, 0, true},
+        {"exact", {solidDib32(16, 16), solidDib32(48, 48)}, 48, 1, false, 1, false},
+        {"larger only", {solidDib32(48, 48)}, 16, 0, false, 0, false},
         // Depth counts double in the score: the 32-bit 24 beats the 8-bit 32; Wine takes size first.
-        {"depth against size", {dib8Side(32), dib32(24, 24)}, 32, 1, true, 0, false},
+        {"depth against size", {dib8Side(32), solidDib32(24, 24)}, 32, 1, true, 0, false},
     };
     for (const PickCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,7 +374,7 @@ TEST(IconPick, DocumentedScoreAndWineDisagreeWhereTheyShould) {
 }
 
 TEST(IconPick, TableHasTheFourteenSizesAndTheScaledOnes) {
-    const auto report = gs::checkIconFileBytes(iconFile({dib32(32, 32, 0xFF000000), dib32(32, 32)}));
+    const auto report = gs::checkIconFileBytes(iconFile({solidDib32(32, 32, 0xFF000000), solidDib32(32, 32)}));
     const auto& picks = report.sets.front().picks;
     ASSERT_EQ(picks.size(), 14u + 8u);
     EXPECT_EQ(picks[0].size, 16);
@@ -420,7 +405,7 @@ TEST(IconCheck, ExecutableGroupsAreCheckedAgainstTheirIconResources) {
     testsupport::TempDir dir;
     pebuilder::PeOptions o;
     o.groupIcon = true;
-    o.icons = {pebuilder::icon(1, dib32(16, 16)), pebuilder::icon(2, dib32(32, 32))};
+    o.icons = {pebuilder::icon(1, solidDib32(16, 16)), pebuilder::icon(2, solidDib32(32, 32))};
     pebuilder::PeFile pe = pebuilder::buildPe(o);
     const auto path = dir / "app.exe";
     testsupport::writeFile(path, pe.bytes);

@@ -23,21 +23,11 @@ uint32_t get32(const Bytes& b, size_t at) {
 }
 uint16_t get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
-Bytes dib32(int side, uint32_t color = 0xFF336699, std::vector<bool> mask = {}) {
-    iconfix::DibLayout s;
-    s.width = s.height = side;
-    s.bits = 32;
-    s.pixels.assign(static_cast<size_t>(side) * side, color);
-    s.mask = std::move(mask);
-    return iconfix::makeDib(s);
-}
+using iconfix::uniformPng;
 
-Bytes png(int side, int colorType = 6) {
-    iconfix::PngLayout s;
-    s.width = s.height = static_cast<uint32_t>(side);
-    s.colorType = colorType;
-    s.samples.assign(static_cast<size_t>(side) * side * iconfix::pngChannels(colorType), 180);
-    return iconfix::makePng(s);
+// A square 32-bit image of one colour.
+Bytes dib32(int side, uint32_t color = 0xFF336699, std::vector<bool> mask = {}) {
+    return iconfix::solidDib32(side, side, color, std::move(mask));
 }
 
 // Entries filled from the images, as a careful writer fills them.
@@ -76,7 +66,7 @@ std::vector<Check> checksOf(const Bytes& file) {
 
 bool has(const std::vector<Check>& checks, Check c) { return std::find(checks.begin(), checks.end(), c) != checks.end(); }
 
-std::vector<Bytes> soundImages() { return {dib32(16), dib32(24), dib32(32), dib32(48), png(256)}; }
+std::vector<Bytes> soundImages() { return {dib32(16), dib32(24), dib32(32), dib32(48), uniformPng(256)}; }
 
 TEST(IconFix, NothingToFixLeavesTheBytes) {
     // A sound file, and one whose only fault no fix mends (a header of 41 bytes).
@@ -108,7 +98,7 @@ TEST(IconFix, MendsWhatItCanAndKeepsTheOtherImagesByteForByte) {
     s24.mask = mask;
     const Bytes masked = iconfix::makeDib(s24);              // a white pixel under the mask
     const Bytes zeroAlpha = dib32(32, 0x00336699, mask);     // alpha 0 everywhere
-    const Bytes greyPng = png(256, 4);                       // grey + alpha PNG
+    const Bytes greyPng = uniformPng(256, 4);                // grey + alpha PNG
     std::vector<Bytes> damaged = {images[1], images[0], images[0], zeroAlpha, masked, greyPng};
     Bytes file = iconFile(damaged);
     file[6 + 16 * 1] = 17;       // a wrong width in an entry
