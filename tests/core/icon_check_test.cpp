@@ -326,6 +326,16 @@ TEST(IconCheck, HostileDirectoriesGiveFindingsNotCrashes) {
     EXPECT_EQ(std::count(checks.begin(), checks.end(), Check::ImageOutside), 100);
     EXPECT_EQ(std::count(checks.begin(), checks.end(), Check::DirectoryCut), 1);
     EXPECT_EQ(findings(Bytes{0, 0, 1}).front().check, Check::DirectoryCut);
+
+    // A header that claims the largest sides its fields hold, near 2^31 pixels: it is too
+    // large, and the pick still takes the sound image, its distances not overflowing.
+    Bytes dib = solidDib32(16, 16);
+    poke32(dib, 4, 0x7FFFFFFF);
+    poke32(dib, 8, 0x7FFFFFFE);
+    const auto report = gs::checkIconFileBytes(iconFile({dib, solidDib32(16, 16)}));
+    const auto tooLarge = checksOf(report.sets.front().findings);
+    EXPECT_EQ(std::count(tooLarge.begin(), tooLarge.end(), Check::ImageTooLarge), 1);
+    EXPECT_EQ(report.sets.front().picks.front().wine, 1u);
 }
 
 // ---- Which image Windows shows.

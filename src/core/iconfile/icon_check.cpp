@@ -143,14 +143,14 @@ void FindingList::add(Check check, std::optional<size_t> image, int64_t found, i
     findings.push_back(std::move(f));
 }
 
-int CheckedImage::width() const {
+int64_t CheckedImage::width() const {
     if (!head) return entryWidth();
-    return head->png ? static_cast<int>(head->ihdr.width) : head->dib.biWidth;
+    return head->png ? int64_t{head->ihdr.width} : int64_t{head->dib.biWidth};
 }
 
-int CheckedImage::height() const {
+int64_t CheckedImage::height() const {
     if (!head) return entryHeight();
-    return head->png ? static_cast<int>(head->ihdr.height) : head->dib.biHeight / 2;
+    return head->png ? int64_t{head->ihdr.height} : int64_t{head->dib.biHeight} / 2;
 }
 
 int CheckedImage::bitCount() const {

@@ -102,8 +102,8 @@ struct CheckedImage {
     int entryWidth() const { return entry.width == 0 ? 256 : entry.width; }
     int entryHeight() const { return entry.height == 0 ? 256 : entry.height; }
     // The size and depth its own header gives; the entry's where it has none.
-    int width() const;
-    int height() const;
+    int64_t width() const;  // 64 bits: a PNG's header may say up to 2^32 - 1
+    int64_t height() const;
     int bitCount() const;
 };
 

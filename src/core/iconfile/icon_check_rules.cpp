@@ -111,7 +111,8 @@ void checkImage(CheckedImage& image, std::span<const uint8_t> data, bool cursor,
         image.head.reset();
         return;
     }
-    const int width = image.width(), height = image.height(), bits = image.bitCount();
+    const int64_t width = image.width(), height = image.height();
+    const int bits = image.bitCount();
     if (width > limits::kMaxIconSide || height > limits::kMaxIconSide) {
         out.add(Check::ImageTooLarge, at, std::max(width, height));
     } else {
@@ -147,7 +148,7 @@ void checkSet(const std::vector<CheckedImage>& images, const std::vector<SetImag
             break;
         }
     }
-    std::set<int> squares;
+    std::set<int64_t> squares;
     bool readable = false;
     for (const CheckedImage& image : images) {
         if (!image.head) continue;

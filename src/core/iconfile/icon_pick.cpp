@@ -44,11 +44,11 @@ std::optional<size_t> winePick(const std::vector<CheckedImage>& images, int size
     for (size_t i = 0; i < images.size(); ++i) {
         const CheckedImage& image = images[i];
         if (!image.head) continue;
-        const int w = image.width(), h = image.height();
+        const int64_t w = image.width(), h = image.height();
         std::tuple<int64_t, int64_t> key;
         if (cursor) {
-            key = w <= size && h <= size ? std::tuple<int64_t, int64_t>{0, -int64_t{w} * h}
-                                         : std::tuple<int64_t, int64_t>{1, int64_t{w} * h};
+            key = w <= size && h <= size ? std::tuple<int64_t, int64_t>{0, -w * h}
+                                         : std::tuple<int64_t, int64_t>{1, w * h};
         } else {
             key = {std::abs(w - size) + std::abs(h - size), std::abs(image.bitCount() - kScreenBits)};
         }
