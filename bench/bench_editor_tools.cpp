@@ -118,7 +118,10 @@ void BM_PushUndo256(benchmark::State& state) {
     s.prefix = folder.prefix();
     for (auto _ : state) {
         s.UndoPos = s.UndoTop = 0;
-        gs::PushUndo(s, color, mask);
+        if (!gs::PushUndo(s, color, mask)) {
+            state.SkipWithError("the snapshot was not written");
+            break;
+        }
     }
 }
 BENCHMARK(BM_PushUndo256)->Unit(benchmark::kMillisecond);
@@ -128,12 +131,16 @@ void BM_UndoAndRedo256(benchmark::State& state) {
     gs::Bitmap color = discPicture(true), mask = gs::newMask(kSide, kSide);
     gs::SnapshotStack s;
     s.prefix = folder.prefix();
-    gs::PushUndo(s, color, mask);
-    gs::PushUndo(s, color, mask);
-    gs::UndoStep(s, color, mask);  // at snapshot 1: one undo and one redo keep it there
+    // At snapshot 1: one undo and one redo keep it there.
+    if (!gs::PushUndo(s, color, mask) || !gs::PushUndo(s, color, mask) || !gs::UndoStep(s, color, mask)) {
+        state.SkipWithError("the snapshots were not written");
+        return;
+    }
     for (auto _ : state) {
-        gs::UndoStep(s, color, mask);
-        gs::RedoStep(s, color, mask);
+        if (!gs::UndoStep(s, color, mask) || !gs::RedoStep(s, color, mask)) {
+            state.SkipWithError("a snapshot was not read");
+            break;
+        }
     }
 }
 BENCHMARK(BM_UndoAndRedo256)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // Speed of the icon list's picture for a large library: making every thumbnail from
-// the icon image files' bytes, the first screen after a relayout (its thumbnails made
+// the icon image files' bytes (with its image's findings, and those alone), the first screen after a relayout (its thumbnails made
 // and drawn), and drawing one screen from thumbnails already made (what a repaint or a
 // scroll step costs at most). The images are those of wine's shell32.dll when it is
 // installed, else those of a built library of 1000 images.
@@ -29,7 +29,7 @@ const ListSource& source() {
     static const ListSource s = [] {
         ListSource out;
         std::vector<uint8_t> exe;
-        if (auto bytes = std::filesystem::exists(kShell32) ? gs::readFileBytes(kShell32) : std::nullopt) {
+        if (auto bytes = gs::readFileBytes(kShell32)) {
             exe = std::move(*bytes);
             out.name = "shell32.dll";
         } else {
@@ -75,7 +75,8 @@ void drawScreen(gs::ListThumbnails& thumbs, int top, gs::Bitmap& out) {
         out, {0, top, l.clientWidth, top + l.clientHeight}, l.colCount, count,
         [&](int i) {
             const auto k = static_cast<size_t>(i);
-            return gs::ListCellPicture{gs::listFrameColor(s.lines[k]), &thumbs.get(s.paths[k]), &caption()};
+            return gs::ListCellPicture{gs::listFrameColor(s.lines[k]), &thumbs.get(s.paths[k]), &caption(),
+                                       gs::listFindingMark(thumbs.findings(s.paths[k]))};
         },
         gs::listSelectionFrame(0, top));
 }
@@ -92,6 +93,15 @@ void BM_ListThumbnailsAll(benchmark::State& state) {
     state.SetLabel(source().name + ", " + std::to_string(source().files.size()) + " images");
 }
 BENCHMARK(BM_ListThumbnailsAll)->Unit(benchmark::kMillisecond);
+
+// What the checks of the images' findings (made with each thumbnail) cost of that.
+void BM_ListImageFindingsAll(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto& file : source().files) benchmark::DoNotOptimize(gs::listImageFindings(file).size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * source().files.size()));
+    state.SetLabel(source().name + ", " + std::to_string(source().files.size()) + " images");
+}
+BENCHMARK(BM_ListImageFindingsAll)->Unit(benchmark::kMillisecond);
 
 void BM_ListFirstScreen(benchmark::State& state) {
     gs::Bitmap out;

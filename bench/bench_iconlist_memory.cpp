@@ -58,10 +58,12 @@ void BM_ListThousand256SplitAndFirstScreen(benchmark::State& state) {
         {
             gs::ListThumbnails thumbs;
             // As the window's sink hands the bytes over.
-            gs::SplitIconFile(source, work, names, lines, [&](const std::string& path, std::span<const uint8_t> bytes) {
-                thumbs.offer(path, {bytes.begin(), bytes.end()});
-                peak = std::max(peak, heapInUse());
-            });
+            const auto split =
+                gs::SplitIconFile(source, work, names, lines, [&](const std::string& path, std::span<const uint8_t> bytes) {
+                    thumbs.offer(path, {bytes.begin(), bytes.end()});
+                    peak = std::max(peak, heapInUse());
+                });
+            if (!split) state.SkipWithError("the icon file did not split");
             const gs::ListLayout l = gs::listLayout(kViewW + 16, kViewH, 16, static_cast<int>(names.size()));
             for (const int p : gs::listPositionsIn({0, 0, l.clientWidth, l.clientHeight}, l.colCount,
                                                    static_cast<int>(names.size())))

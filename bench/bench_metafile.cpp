@@ -50,7 +50,7 @@ double childPeakMegabytes(const std::function<void()>& work) {
 void drawEach(benchmark::State& state, const Bytes& wmf, bool drawn) {
     for (auto _ : state) {
         const auto picture = gs::renderMetafile(wmf);
-        if (picture.has_value() != drawn) state.SkipWithError(drawn ? "not drawn" : "drawn");
+        if (picture.ok() != drawn) state.SkipWithError(drawn ? "not drawn" : "drawn");
         benchmark::DoNotOptimize(picture);
     }
     state.counters["peak_MB"] = childPeakMegabytes([&] { benchmark::DoNotOptimize(gs::renderMetafile(wmf)); });

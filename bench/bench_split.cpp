@@ -38,14 +38,20 @@ BENCHMARK(BM_BuildExeIconTable)->Unit(benchmark::kMillisecond);
 void BM_SplitIconFileExecutable(benchmark::State& state) {
     const fs::path exe = scratch("library.dll");
     const fs::path folder = scratch("work");
-    gs::writeFileAtomic(exe, library().bytes);
+    if (!gs::writeFileAtomic(exe, library().bytes)) {
+        state.SkipWithError("the library was not written");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(folder);
         fs::create_directory(folder);
         gs::StringList names, lines;
         state.ResumeTiming();
-        gs::SplitIconFile(exe, folder, names, lines);
+        if (!gs::SplitIconFile(exe, folder, names, lines)) {
+            state.SkipWithError("the library did not split");
+            break;
+        }
         benchmark::DoNotOptimize(names.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * library().bytes.size()));

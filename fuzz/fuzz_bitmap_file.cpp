@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 
-#include "core/error.h"
 #include "core/gdi/bitmap_file.h"
 
 namespace {
@@ -20,22 +19,18 @@ void touch(const gs::Bitmap& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
-    try {
-        const gs::Bitmap b = gs::readBitmapFile(bytes);
-        touch(b);
-        if (static_cast<uint64_t>(b.width()) * static_cast<uint64_t>(b.height()) <= (1u << 16)) {
-            const gs::Bitmap again = gs::readBitmapFile(gs::encodeBitmapFile(b));
-            if (!(again.width() == b.width() && again.height() == b.height())) __builtin_trap();
+    if (const auto b = gs::readBitmapFile(bytes)) {
+        touch(*b);
+        if (static_cast<uint64_t>(b->width()) * static_cast<uint64_t>(b->height()) <= (1u << 16)) {
+            const auto again = gs::readBitmapFile(gs::encodeBitmapFile(*b));
+            if (!again || again->width() != b->width() || again->height() != b->height()) __builtin_trap();
         }
-    } catch (const gs::Error&) {
     }
-    try {
-        size_t consumed = 0;
-        const int rows = size > 0 ? data[0] % 4 : 0;  // sometimes read as an icon image's rows
-        const gs::Bitmap b = gs::readDib(bytes, rows, &consumed);
+    size_t consumed = 0;
+    const int rows = size > 0 ? data[0] % 4 : 0;  // sometimes read as an icon image's rows
+    if (const auto b = gs::readDib(bytes, rows, &consumed)) {
         if (consumed > size) __builtin_trap();
-        touch(b);
-    } catch (const gs::Error&) {
+        touch(*b);
     }
     return 0;
 }

@@ -7,11 +7,8 @@
 #include "core/byte_reader.h"
 #include "core/iconfile/exe_icons.h"
 #include "core/iconfile/icon_format.h"
-#include "core/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (gs::setMessageHandler([](const std::string&) {}), true);
-    (void)quiet;
     const std::span<const uint8_t> file(data, size);
     const gs::ExeIconTable table = gs::buildExeIconTable(file);
     const gs::ByteReader r(file);

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto gif = gs::decodeGif(bytes, limits);
     if (gif) {
         for (int i = 0; i < gif->frameCount(); ++i) {
-            const gs::Bitmap frame = gif->frame(i);
-            if (frame.width() != gif->width || frame.height() != gif->height) __builtin_trap();
+            const auto frame = gif->frame(i);
+            if (!frame || frame->width() != gif->width || frame->height() != gif->height) __builtin_trap();
         }
     }
     (void)gs::countGifImages(bytes);

@@ -9,11 +9,8 @@
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_decode.h"
 #include "core/iconfile/icon_format.h"
-#include "core/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (gs::setMessageHandler([](const std::string&) {}), true);
-    (void)quiet;
     const std::span<const uint8_t> file(data, size);
 
     // The input read as one stored image.

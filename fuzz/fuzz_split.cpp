@@ -8,11 +8,8 @@
 #include "core/iconfile/icon_format.h"
 #include "core/iconfile/join.h"
 #include "core/iconfile/split.h"
-#include "core/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (gs::setMessageHandler([](const std::string&) {}), true);
-    (void)quiet;
     const std::span<const uint8_t> file(data, size);
     (void)gs::looksLikeIconFile(file);
     std::vector<std::vector<uint8_t>> singles;

@@ -23,7 +23,8 @@ findings=${GLYPHSMITH_FUZZ_FINDINGS:-"${TMPDIR:-/tmp}/glyphsmith-fuzz-findings"}
 timeout=${FUZZ_TIMEOUT:-20}
 rss=${FUZZ_RSS_MB:-2048}
 
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DGLYPHSMITH_FUZZ=ON -DGLYPHSMITH_GUI=OFF \
+. "$here/scripts/compiler-cache.sh"
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" "${cache_args[@]}" -DGLYPHSMITH_FUZZ=ON -DGLYPHSMITH_GUI=OFF \
   -DGLYPHSMITH_TESTS=OFF -DGLYPHSMITH_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"${JOBS:-2}"
 

@@ -14,14 +14,17 @@ shift || true
 # without: the installs below skip recommendations, and a minimal Debian has nothing.
 packages=(
   # building
-  cmake g++ make pkg-config git ca-certificates
+  cmake g++ make pkg-config git ca-certificates ccache
   qt6-base-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev zlib1g-dev
   libwmf-dev libfreetype-dev   # libwmf's headers include freetype's
   libfontconfig-dev            # start-up reads the font configuration ahead (src/gui/main.cpp)
+  librsvg2-dev                 # SVG pictures, drawn by glyphsmith-svg-draw
   # running: libwmf, loaded when the first metafile is drawn, and its fonts (without
   # them no metafile draws); fonts for the windows' text
   libwmf-0.2-7 fonts-urw-base35 fontconfig fonts-dejavu-core
+  # running: librsvg, which glyphsmith-svg-draw draws SVG pictures with
+  librsvg2-2
   # tests: GoogleTest, Google Benchmark, the window tests under Xvfb, the tools they compare with
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick icoutils
@@ -30,6 +33,15 @@ packages=(
   libx11-dev libxdamage-dev
   # the Debian package (cpack -G DEB names its dependencies with dpkg-shlibdeps)
   dpkg-dev
+  # ... and those that read icons, .icns files and PNGs back and draw SVGs to compare
+  librsvg2-bin icnsutils python3-pil
+  # the screenshot service's tests: a private session bus, and a Wayland desktop without
+  # a screen (sway, PipeWire, the desktop portal with its wlroots back end and grim; the
+  # gtk back end only for its Access entry, without which the portal offers no
+  # screenshots), the windows on it through Qt's Wayland platform, and through X11 on
+  # its Xwayland
+  dbus-daemon dbus-bin sway grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  qt6-wayland xwayland
   # the sanitizer and fuzz builds
   clang libclang-rt-dev
 )
@@ -50,5 +62,6 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+. "$here/scripts/compiler-cache.sh"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cache_args[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$jobs"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds Glyphsmith, then runs every test: the core and window tests,
-# the end-to-end tests under Xvfb, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# the end-to-end tests under Xvfb, the capture on a Wayland desktop, the same tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
+# fuzz target.
 #
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    the normal build's tests only
@@ -15,7 +16,11 @@ export QT_QPA_PLATFORM=offscreen
 echo "== build"
 "$here/scripts/setup.sh" "$here/build"
 echo "== tests"
-ctest --test-dir "$here/build" --output-on-failure -j"$jobs"
+ctest --test-dir "$here/build" --output-on-failure -j"$jobs" -LE wayland
+echo "== capture on a Wayland desktop (sway without a screen, the desktop portal)"
+status=0
+bash "$here/tests/wayland/capture.sh" "$here/build/tests/wayland_capture_check" || status=$?
+((status == 0 || status == 77)) || exit "$status"
 
 if ((quick)); then exit 0; fi
 

@@ -7,7 +7,8 @@
 #   2  core/pictures   picture formats        core/editor   the wizard's pixel rules
 #   3  core/iconfile   icon files, executables, the icon list's rules
 #   4  core/capture    core/gifpicker         core/workfolder
-#   5  cli             gui
+#   5  words           the sentences made from the core's failures
+#   6  cli             gui            helpers (programs the core starts, such as glyphsmith-svg-draw)
 #
 #   tests/layers.sh [SOURCE-FOLDER]      (default: the src folder beside tests/)
 set -euo pipefail
@@ -21,10 +22,11 @@ layer_of() {
     core/pictures | core/editor) echo 2 ;;
     core/iconfile) echo 3 ;;
     core/capture | core/gifpicker | core/workfolder) echo 4 ;;
-    cli | gui) echo 5 ;;
+    words) echo 5 ;;
+    cli | gui | helpers) echo 6 ;;
   esac
 }
-# The folder a path under src/ belongs to: core/<part> or core, cli, gui.
+# The folder a path under src/ belongs to: core/<part> or core, words, cli, gui.
 folder_of() {
   case $1 in
     core/*/*) local rest=${1#core/}; echo "core/${rest%%/*}" ;;

@@ -1,8 +1,8 @@
 // Speed of the icon list window on a large library (wine's shell32.dll when installed,
-// else a built icon file of 1000 images): the relayout with the first screen painted
-// (what follows the window's deferred first refresh), one wheel step of scrolling as
-// the scroll box paints it, a whole screen painted again, and the thumbnails all made
-// while idle.
+// else a built icon file of 1000 images): from the file chosen to the first screen of
+// thumbnails on display (the splitting, then the window shown), the relayout with the
+// first screen painted, one wheel step of scrolling as the scroll box paints it, a
+// whole screen painted again, and the thumbnails all made while idle.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,20 +11,22 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/iconfile/split.h"
 #include "gui/iconlist/list_icons.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kShell32 = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll";
+const char* const kShell32[] = {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll",
+                                 "/usr/lib/i386-linux-gnu/wine/i386-windows/shell32.dll"};
 
 void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -66,22 +68,31 @@ struct ShownList {
     fs::path dir = fs::temp_directory_path() / ("gs_bench_iconlist_" + std::to_string(::getpid()));
     std::unique_ptr<iconlist::TListIcons> list;
     std::string label;
+    fs::path source;
 
-    ShownList() {
+    // Split only; show() shows it.
+    explicit ShownList(bool shown = true) {
         fs::create_directories(dir / "work");
-        fs::path source = kShell32;
-        label = "shell32.dll";
-        if (!fs::exists(source)) {
+        source = dir / "thousand.ico";
+        label = "built file";
+        for (const char* library : kShell32)
+            if (fs::exists(library)) {
+                source = library;
+                label = "shell32.dll";
+                break;
+            }
+        if (label == "built file") {
             const auto bytes = thousandImages(1000);
-            source = dir / "thousand.ico";
             std::ofstream(source, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            label = "built file";
         }
         list = std::make_unique<iconlist::TListIcons>();
         list->WorkFolder = (dir / "work" / "").string();
-        gs::SplitIconFile(source, dir / "work", list->IconFiles, list->InfoLines, list->thumbnailSource());
+        if (!list->FillFrom(source.string())) label += " (the source could not be split)";
         label += ", " + std::to_string(list->IconFiles.size()) + " images";
+        if (shown) show();
+    }
+    void show() {
         list->show();
         QApplication::processEvents();
         list->ResizeTimer->setEnabled(false);
@@ -94,6 +105,61 @@ struct ShownList {
         while (list->thumbnailsReady() < static_cast<int>(list->IconFiles.size())) QApplication::processEvents();
     }
 };
+
+// Every cell in view has its thumbnail.
+bool firstScreenReady(iconlist::TListIcons& list) {
+    const int count = static_cast<int>(list.IconFiles.size());
+    if (list.Image1->height() == 0 || count == 0) return false;
+    const QRect view(list.Image1->mapFrom(list.ScrollBox1->viewport(), QPoint(0, 0)), list.ScrollBox1->viewport()->size());
+    const auto cells = gs::listPositionsIn({view.left(), view.top(), view.right() + 1, view.bottom() + 1},
+                                           iconlist::ColCount, count);
+    return !cells.empty() && list.thumbnailsReady() > cells.back();
+}
+
+// What a person waits for: the file chosen (the splitting as Load Image runs it), the
+// window on display, its first screen of thumbnails painted. The counters split the
+// wait into the time before the window appears and the time it stands without them.
+void BM_IconListFileToFirstScreen(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double toWindow = 0, windowToScreen = 0;
+    std::string label;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto shown = std::make_unique<ShownList>(false);
+        shown->list->show();
+        const auto appeared = Clock::now();
+        while (!firstScreenReady(*shown->list)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        shown->list->ScrollBox1->viewport()->repaint();
+        const auto painted = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+        toWindow += ms(appeared - start);
+        windowToScreen += ms(painted - appeared);
+        label = shown->label;
+        state.PauseTiming();
+        shown.reset();
+        state.ResumeTiming();
+    }
+    state.counters["to_window_ms"] = benchmark::Counter(toWindow, benchmark::Counter::kAvgIterations);
+    state.counters["window_to_screen_ms"] = benchmark::Counter(windowToScreen, benchmark::Counter::kAvgIterations);
+    state.SetLabel(label);
+}
+BENCHMARK(BM_IconListFileToFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Of the wait before the window appears: how many images the library holds, which the
+// list learns after its split to say what it left out.
+void BM_IconListSourceImageCount(benchmark::State& state) {
+    ShownList shown(false);
+    const std::string source = shown.source.string();
+    size_t held = 0;
+    for (auto _ : state) {
+        const auto file = gs::SplitFile::open(source, gs::ImageLimit::All);
+        held = file ? gs::imagesWithoutLimit(**file) : 0;
+        benchmark::DoNotOptimize(held);
+    }
+    state.SetLabel(shown.label + ", " + std::to_string(held) + " held");
+}
+BENCHMARK(BM_IconListSourceImageCount)->Unit(benchmark::kMillisecond);
 
 void BM_IconListRelayoutAndFirstScreen(benchmark::State& state) {
     std::unique_ptr<ShownList> shown;

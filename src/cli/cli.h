@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gdi/colors.h"
+#include "core/result.h"
 
 namespace cli {
 
@@ -31,6 +32,8 @@ int runPng(const Args& args);
 int runBmp(const Args& args);
 int runMake(const Args& args);
 int runThumbnail(const Args& args);
+int runCheck(const Args& args);
+int runFix(const Args& args);
 
 // "#RRGGBB" or a colour name (white, red, silver...), as a colour number 0x00BBGGRR.
 std::optional<gs::TColor> parseColor(std::string text);
@@ -40,6 +43,8 @@ std::optional<gs::TColor> parseColor(std::string text);
 int usageError(const std::string& command, const std::string& text);
 // Prints `text` to standard error (the system's own messages are printed as they are).
 void printError(const std::string& text);
+// Prints the sentence of `failure` to standard error and answers kNothingOrBadInput.
+int printFailure(const gs::Failure& failure);
 
 // Readies `bytes` of the heap for the pictures a command is about to work on: the
 // kernel is asked to back that room with huge pages, where it can, so a picture of

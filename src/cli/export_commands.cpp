@@ -62,7 +62,8 @@ int runPng(const Args& args) {
     if (args.size() != 2) return usageError("png", "png takes an icon file and a target");
     const auto icon = loadIcon(args[0]);
     if (!icon) return kNothingOrBadInput;
-    gs::IconToPng(*icon, icon->bitCount, args[1]);
+    if (const auto written = gs::IconToPng(*icon, icon->bitCount, args[1]); !written)
+        return printFailure(written.failure());
     return kDone;
 }
 
@@ -83,7 +84,9 @@ int runBmp(const Args& args) {
     const auto icon = loadIcon(files[0]);
     if (!icon) return kNothingOrBadInput;
     // The icon at its own size over the background, as Save Icon exports it.
-    gs::saveBitmapFile(gs::iconOverBackground(*icon, icon->width, icon->height, background), files[1]);
+    const auto picture = gs::iconOverBackground(*icon, icon->width, icon->height, background);
+    if (!picture) return printFailure(picture.failure());
+    if (const auto written = gs::saveBitmapFile(*picture, files[1]); !written) return printFailure(written.failure());
     return kDone;
 }
 

@@ -8,6 +8,7 @@
 #include "core/iconfile/join.h"
 #include "core/iconfile/split.h"
 #include "core/limits.h"
+#include "words/failure_text.h"
 
 namespace cli {
 
@@ -31,16 +32,24 @@ void noteImagesTheWindowsLeaveOut(size_t listed, size_t shown, size_t undersized
     printError(text);
 }
 
+// A source that cannot be split: its reason, and for a file without an executable's
+// headers the word that no icon was found in it either.
+int printOpenFailure(const gs::Failure& failure) {
+    printFailure(failure);
+    if (failure.fault == gs::Fault::NoIcon) printError(kNoIcon);
+    return kNothingOrBadInput;
+}
+
 }  // namespace
 
 // Only the file's headers and directories are read, and the first bytes of each image.
 int runInfo(const Args& args) {
     if (args.size() != 1) return usageError("info", "info takes one file");
     const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
-    if (!source) return kNothingOrBadInput;
+    if (!source) return printOpenFailure(source.failure());
     size_t n = 0;
     gs::WrittenCounts counts;
-    for (const gs::ImagePlace& image : source->images()) {
+    for (const gs::ImagePlace& image : (*source)->images()) {
         if (!image.entry) continue;  // an image too short to describe itself
         const gs::WrittenIconImage facts{image.entry->width, image.entry->height, image.entry->bitCount};
         std::printf("%s\t%u bytes at %llu\n", gs::infoLine(n++, facts).c_str(), image.size,
@@ -66,35 +75,26 @@ int runSplit(const Args& args) {
         return kNothingOrBadInput;
     }
     gs::StringList names, lines;
-    bool failed = false;
-    gs::WrittenCounts counts;
-    try {
-        const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
-        if (source) {
-            counts = gs::writeIconImageFiles(*source, folder, names, lines);
-        } else {
-            failed = true;
-        }
-    } catch (const std::exception& e) {
-        printError(e.what());
-        failed = true;
-    }
+    const auto source = gs::SplitFile::open(args[0], gs::ImageLimit::All);
+    if (!source) return printOpenFailure(source.failure());
+    const auto counts = gs::writeIconImageFiles(**source, folder, names, lines);
+    // The files written before a failure stay, and are listed.
     for (size_t i = 0; i < names.size(); ++i) std::printf("%s\t%s\n", lines[i].c_str(), names[i].c_str());
-    if (failed) return kNothingOrBadInput;
+    if (!counts) return printFailure(counts.failure());
     if (names.empty()) {
         printError(kNoIcon);
         return kNothingOrBadInput;
     }
-    noteImagesTheWindowsLeaveOut(names.size(), counts.shown, counts.undersized);
+    noteImagesTheWindowsLeaveOut(names.size(), counts->shown, counts->undersized);
     return kDone;
 }
 
 int runJoin(const Args& args) {
     if (args.size() < 2) return usageError("join", "join takes a target and at least one icon file");
     const std::vector<std::filesystem::path> sources(args.begin() + 1, args.end());
-    size_t count = 0;
-    if (!gs::joinIconFiles(sources, args[0], &count)) return kNothingOrBadInput;
-    std::printf("%zu images written to %s\n", count, args[0].c_str());
+    const auto count = gs::joinIconFiles(sources, args[0]);
+    if (!count) return printFailure(count.failure());
+    std::printf("%zu images written to %s\n", *count, args[0].c_str());
     return kDone;
 }
 
@@ -110,13 +110,13 @@ int runInsert(const Args& args) {
     }
     if (files.size() != 2) return usageError("insert", "insert takes an icon file and a target icon file");
     // Images of the target that cannot be read are left out only when asked for.
-    const gs::ConfirmLoss confirm = [yes](const std::string& statement) {
-        if (!yes) printError(statement + "\nNothing was written; --yes writes the file without them.");
+    const gs::ConfirmLoss confirm = [yes](const gs::Failure& loss) {
+        if (!yes) printError(words::imagesLeftOutStatement(loss) + "\nNothing was written; --yes writes the file without them.");
         return yes;
     };
-    size_t count = 0;
-    if (!gs::insertIconFile(files[0], files[1], confirm, &count)) return kNothingOrBadInput;
-    std::printf("%zu images written to %s\n", count, files[1].c_str());
+    const auto count = gs::insertIconFile(files[0], files[1], confirm);
+    if (!count) return printFailure(count.failure());
+    std::printf("%zu images written to %s\n", *count, files[1].c_str());
     return kDone;
 }
 

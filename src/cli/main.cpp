@@ -1,7 +1,7 @@
 // glyphsmith-cli: splits icon files, cursor files and executables into icon image
 // files, lists their images, joins icon files, inserts an icon into an icon file and
 // exports icons as PNG or bitmap, makes icon files from pictures and thumbnails of
-// icon sources.
+// icon sources, and checks and mends icon files.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 
 #include "cli/cli.h"
-#include "core/messages.h"
+#include "words/failure_text.h"
 
 namespace cli {
 
@@ -49,24 +49,50 @@ const Command kCommands[] = {
      "(default black). COLOR is #RRGGBB or a name such as white, red, silver.",
      runBmp},
     {"make",
-     "PICTURE... -o OUT.ico [--sizes 16,24,32,48,64,128,256] [--depth 1|4|8|16|24|32]\n"
+     "PICTURE... [-o OUT.ico] [--icns OUT.icns] [--favicon FOLDER]\n"
+     "       [--sizes windows|windows-all|web|16,24,32,48,64,128,256] [--depth 1|4|8|16|24|32]\n"
      "       [--palette optimized|default|websafe|gray|win16] [--transparent COLOR [--similarity N]]\n"
      "       [--no-smooth] [--png-above SIZE]",
-     "Makes the icon file OUT from pictures (BMP, JPEG, PNG, GIF's first frame, WMF),\n"
-     "one image of each size, square, the picture stretched onto it as the editor\n"
-     "wizard does. With several pictures each size is made from the one whose larger\n"
-     "side is the nearest at or above it; when none is that large, from the largest.\n"
+     "Makes the icon file OUT from pictures (BMP, JPEG, PNG, GIF's first frame, WMF,\n"
+     "SVG), one image of each size, square, the picture stretched onto it as the editor\n"
+     "wizard does; an SVG is drawn at each size. With several pictures each size is\n"
+     "made from the one whose larger side is the nearest at or above it (an SVG is\n"
+     "larger than any); when none is that large, from the largest. --sizes names a\n"
+     "set: windows (16, 24, 32, 48, 256), windows-all (the 14 sizes Windows uses from\n"
+     "16 to 256), web (16, 32, 48).\n"
      "A picture's alpha channel gives the transparency; --transparent makes pixels of\n"
      "COLOR (#RRGGBB or a name) transparent instead, --similarity 1 to 255 widening\n"
      "the match. --depth (default 32) and --palette (default optimized, at 1, 4 and\n"
      "8 bits) set the colours. A 32-bit image of SIZE pixels or larger is stored as\n"
-     "PNG data (default 256; 0 stores every image as a bitmap).",
+     "PNG data (default 256; 0 stores every image as a bitmap).\n"
+     "--icns writes a macOS icon file of ten images (16 to 512 at 1x and 2x).\n"
+     "--favicon writes a web site's favicon set into FOLDER: favicon.ico (16, 32, 48),\n"
+     "icon.svg from an SVG picture, apple-touch-icon.png (180), icon-192.png,\n"
+     "icon-512.png and site.webmanifest, and prints the HTML lines that link them.",
      runMake},
     {"thumbnail", "FILE OUT.png SIZE",
      "Writes the largest icon image of an icon file, cursor file or executable as the\n"
      "PNG picture OUT with alpha, its larger side SIZE pixels (aspect kept, smoothed),\n"
      "as file managers ask of a thumbnailer. A file without icons writes nothing.",
      runThumbnail},
+    {"check", "FILE... [--sizes] [--json]",
+     "Says what is wrong with icon files, cursor files and the icon groups of\n"
+     "executables, one line per finding: the file, the image, the severity (error: a\n"
+     "reader fails or shows something wrong; warning: one may; note: wasteful or\n"
+     "old-fashioned), the finding's code and a sentence. --sizes adds which image\n"
+     "Windows shows at each size it asks for (and at 16 and 32 at each scale), by the\n"
+     "documented rule and by Wine's, marking images scaled up. --json prints all of it\n"
+     "for scripts. Exit status 0 without errors, 1 with errors.",
+     runCheck},
+    {"fix", "FILE -o OUT [--png-256] [--add-sizes windows|windows-all]",
+     "Writes OUT, a copy of the icon or cursor file FILE with what check finds mended\n"
+     "where that can be done: entries from the images, exact duplicates dropped, black\n"
+     "under the mask, alpha or mask rebuilt, PNG images as 8-bit RGBA, entries ordered.\n"
+     "Every image no fix concerns keeps its bytes; a file with nothing to fix is copied\n"
+     "unchanged. --png-256 stores a 256-pixel bitmap as PNG; --add-sizes makes the\n"
+     "missing sizes of Windows' minimum (16, 24, 32, 48, 256) or of its full list of 14\n"
+     "from the largest image, as make does.",
+     runFix},
 };
 
 const Command* findCommand(const std::string& name) {
@@ -91,6 +117,11 @@ void printCommandHelp(const Command& c, std::FILE* out) {
 
 void printError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
+int printFailure(const gs::Failure& failure) {
+    if (const std::string text = words::sentence(failure); !text.empty()) printError(text);
+    return kNothingOrBadInput;
+}
+
 int usageError(const std::string& command, const std::string& text) {
     std::fprintf(stderr, "glyphsmith-cli: %s\n", text.c_str());
     if (const Command* c = findCommand(command)) std::fprintf(stderr, "Usage: glyphsmith-cli %s %s\n", c->name, c->synopsis);
@@ -114,7 +145,6 @@ int runCommand(int argc, char** argv);
 int run(int argc, char** argv) { return checkedOutput(runCommand(argc, argv)); }
 
 int runCommand(int argc, char** argv) {
-    gs::setMessageHandler(printError);
     if (argc < 2) {
         printUsage(stderr);
         return kWrongUsage;

@@ -9,6 +9,10 @@
 
 #include "cli/cli.h"
 #include "core/editor/depth.h"
+#include "core/file_io.h"
+#include "core/iconfile/favicon.h"
+#include "core/iconfile/icns.h"
+#include "core/iconfile/icon_set.h"
 #include "core/iconfile/make_icon.h"
 #include "core/iconfile/thumbnail.h"
 
@@ -35,26 +39,12 @@ std::optional<int> parseNumber(const std::string& text, int lo, int hi) {
     return value;
 }
 
-// "16,32,48": each from 1 to 256, a repeated size taken once.
-std::optional<std::vector<int>> parseSizes(const std::string& text) {
-    std::vector<int> sizes;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        const auto size = parseNumber(text.substr(start, comma - start), 1, 256);
-        if (!size) return std::nullopt;
-        if (std::find(sizes.begin(), sizes.end(), *size) == sizes.end()) sizes.push_back(*size);
-        start = comma + 1;
-    }
-    return sizes;
-}
-
 }  // namespace
 
 int runMake(const Args& args) {
     const auto wrong = [](const std::string& text) { return usageError("make", text); };
     std::vector<std::filesystem::path> pictures;
-    std::string out;
+    std::string out, icns, favicon;
     gs::MakeIconOptions options;
     bool similarityGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -63,14 +53,21 @@ int runMake(const Args& args) {
         if (a == "--no-smooth") {
             options.smooth = false;
         } else if (a == "-o" || a == "--output" || a == "--sizes" || a == "--depth" || a == "--palette" ||
-                   a == "--transparent" || a == "--similarity" || a == "--png-above") {
+                   a == "--transparent" || a == "--similarity" || a == "--png-above" || a == "--icns" ||
+                   a == "--favicon") {
             if (!hasValue) return wrong(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "-o" || a == "--output") {
                 out = v;
+            } else if (a == "--icns") {
+                icns = v;
+            } else if (a == "--favicon") {
+                favicon = v;
             } else if (a == "--sizes") {
-                const auto sizes = parseSizes(v);
-                if (!sizes) return wrong("--sizes takes sizes from 1 to 256 separated by commas, not '" + v + "'");
+                const auto sizes = gs::parseIconSizes(v);
+                if (!sizes)
+                    return wrong("--sizes takes windows, windows-all, web or sizes from 1 to 256 separated by commas, not '" +
+                                 v + "'");
                 options.sizes = *sizes;
             } else if (a == "--depth") {
                 const auto depth = parseNumber(v, 1, 32);
@@ -103,16 +100,39 @@ int runMake(const Args& args) {
         }
     }
     if (pictures.empty()) return wrong("make takes at least one picture");
-    if (out.empty()) return wrong("make needs the icon file to write: -o OUT.ico");
+    if (out.empty() && icns.empty() && favicon.empty())
+        return wrong("make needs a file to write: -o OUT.ico, --icns OUT.icns or --favicon FOLDER");
     if (similarityGiven && !options.transparent) return wrong("--similarity goes with --transparent");
 
     roomForPictures(64 << 20);
-    std::string error;
-    if (!gs::makeIconFile(pictures, out, options, &error)) {
-        printError(error);
-        return kNothingOrBadInput;
+    if (!out.empty())
+        if (const auto checked = gs::checkMakeIconOptions(options); !checked) return printFailure(checked.failure());
+    const auto read = gs::readPictures(pictures);
+    if (!read) return printFailure(read.failure());
+    if (!out.empty()) {
+        const auto images = gs::makeIconSet(*read, options);
+        if (!images) return printFailure(images.failure());
+        const auto bytes = gs::iconSetFileBytes(*images, options);
+        if (!bytes) return printFailure(bytes.failure());
+        if (const auto written = gs::writeFileAtomic(out, *bytes); !written) return printFailure(written.failure());
+        std::printf("%zu images written to %s\n", options.sizes.size(), out.c_str());
     }
-    std::printf("%zu images written to %s\n", options.sizes.size(), out.c_str());
+    if (!icns.empty()) {
+        const std::vector<int> sides(std::begin(gs::kIcnsSides), std::end(gs::kIcnsSides));
+        const auto images = gs::iconSetPictures(*read, sides, options);
+        if (!images) return printFailure(images.failure());
+        const auto bytes = gs::icnsFileOf(*images);
+        if (!bytes) return printFailure(bytes.failure());
+        if (const auto written = gs::writeFileAtomic(icns, *bytes); !written) return printFailure(written.failure());
+        std::printf("10 images written to %s\n", icns.c_str());
+    }
+    if (!favicon.empty()) {
+        const auto files = gs::faviconFiles(*read, options);
+        if (!files) return printFailure(files.failure());
+        if (const auto written = gs::writeFaviconFiles(*files, favicon); !written) return printFailure(written.failure());
+        std::printf("%zu files written to %s; the lines for the page's <head>:\n%s", files->size(), favicon.c_str(),
+                    gs::faviconHtml(*files).c_str());
+    }
     return kDone;
 }
 
@@ -120,11 +140,8 @@ int runThumbnail(const Args& args) {
     if (args.size() != 3) return usageError("thumbnail", "thumbnail takes a file, a target and a size");
     const auto side = parseNumber(args[2], 1, gs::kMaxThumbnailSide);
     if (!side) return usageError("thumbnail", "the size is a number from 1 to " + std::to_string(gs::kMaxThumbnailSide));
-    std::string error;
-    if (!gs::writeIconThumbnail(args[0], args[1], *side, &error)) {
-        printError(error);
-        return kNothingOrBadInput;
-    }
+    if (const auto written = gs::writeIconThumbnail(args[0], args[1], *side); !written)
+        return printFailure(written.failure());
     return kDone;
 }
 

@@ -30,20 +30,18 @@ bool MemorySource::read(uint64_t offset, std::span<uint8_t> out) {
     return true;
 }
 
-std::unique_ptr<FileSource> FileSource::open(const std::filesystem::path& path, std::string* note) {
-    if (note) note->clear();
+Result<std::unique_ptr<FileSource>> FileSource::open(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return systemFailure(Fault::CannotOpen, path, errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const auto refuse = [&](Failure failure) {
         ::close(fd);
-        return nullptr;
-    }
-    if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes) {
-        if (note) *note = tooLargeInputNote();
-        ::close(fd);
-        return nullptr;
-    }
+        return failure;
+    };
+    if (::fstat(fd, &st) != 0) return refuse(systemFailure(Fault::CannotOpen, path, errno));
+    if (!S_ISREG(st.st_mode)) return refuse(Failure(Fault::CannotOpen, Format::Unknown, path).withCause(Cause::NotRegularFile));
+    if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes)
+        return refuse(Failure(Fault::CannotOpen, Format::Unknown, path).withCause(Cause::TooLarge));
     return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<uint64_t>(st.st_size)));
 }
 

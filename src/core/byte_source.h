@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/result.h"
 
 namespace gs {
 
@@ -74,10 +75,9 @@ private:
 // caller. Memory held: the blocks and the largest view asked for.
 class FileSource final : public ByteSource {
 public:
-    // The file at `path`, or nullptr when it cannot be opened, is not a regular file or
-    // is larger than the inputs we accept; in that last case `note` (when given)
-    // receives a sentence that says so, otherwise it is left empty.
-    static std::unique_ptr<FileSource> open(const std::filesystem::path& path, std::string* note = nullptr);
+    // The file at `path`, or the reason it cannot be read as readFileBytes gives it: it
+    // cannot be opened, is not a regular file or is larger than the inputs we accept.
+    static Result<std::unique_ptr<FileSource>> open(const std::filesystem::path& path);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;

@@ -7,12 +7,15 @@
 //
 // Each library is loaded by the first call and kept for the life of the process; the
 // calls are safe from several threads. When a library cannot be loaded, or lacks a
-// function this program calls, the call throws Error naming the library.
+// function this program calls, the call fails as Fault::MissingLibrary (the loader's
+// reason).
 #include <cstddef>
 #include <cstdio>  // jpeglib.h uses FILE without including its header
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+
+#include "core/result.h"
 
 namespace gs {
 
@@ -57,7 +60,7 @@ struct GifLibrary {
 extern const char* const kJpegLibraryName;
 extern const char* const kGifLibraryName;
 
-const JpegLibrary& jpegLibrary();
-const GifLibrary& gifLibrary();
+Result<const JpegLibrary*> jpegLibrary();
+Result<const GifLibrary*> gifLibrary();
 
 }  // namespace gs

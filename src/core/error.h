@@ -1,6 +1,8 @@
 #pragma once
-// The one exception type of the core. Its text is what the user reads in the
-// application's error box, so it is written for people.
+// The core's exception, thrown only where no Result can be answered: a Bitmap asked
+// for at a size over the limits of limits.h ("Out of system resources"). Every reader
+// checks sizes first, so it reaches the windows only as std::bad_alloc would; the
+// application's error box shows its text.
 #include <stdexcept>
 #include <string>
 

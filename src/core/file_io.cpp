@@ -30,10 +30,6 @@ struct Fd {
     ~Fd() { if (fd >= 0) ::close(fd); }
 };
 
-void setText(std::string* out, const std::string& text) {
-    if (out) *out = text;
-}
-
 fs::path folderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
 // The file `path` names once symbolic links are followed, so that a save writes through
@@ -217,27 +213,20 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-std::string tooLargeInputNote() {
-    return "The file is too large: the program reads files of up to " +
-           std::to_string(limits::kMaxInputFileBytes >> 30) + " GiB.";
-}
-
-std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* note) {
-    setText(note, "");
+Result<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path) {
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) return std::nullopt;
+    if (f.fd < 0) return systemFailure(Fault::CannotOpen, path, errno);
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes) {
-        setText(note, tooLargeInputNote());
-        return std::nullopt;
-    }
+    if (::fstat(f.fd, &st) != 0) return systemFailure(Fault::CannotOpen, path, errno);
+    if (!S_ISREG(st.st_mode)) return Failure(Fault::CannotOpen, Format::Unknown, path).withCause(Cause::NotRegularFile);
+    if (static_cast<uint64_t>(st.st_size) > limits::kMaxInputFileBytes)
+        return Failure(Fault::CannotOpen, Format::Unknown, path).withCause(Cause::TooLarge);
     std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::read(f.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
+        if (n < 0) return systemFailure(Fault::CannotOpen, path, errno);
         if (n == 0) break;  // the file shrank while we read it
         done += static_cast<size_t>(n);
     }
@@ -245,68 +234,44 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& p
     return bytes;
 }
 
-bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error,
-                     std::string* reason) {
-    const auto fail = [&](const std::string& what, int err) {
-        setText(error, what + ": " + std::strerror(err));
-        setText(reason, std::strerror(err));
-        return false;
-    };
+Status writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     const auto real = followLinks(path);
-    if (!real) return fail("Cannot replace " + path.string(), errno);
+    if (!real) return systemFailure(Fault::CannotReplace, path, errno);
     const fs::path folder = folderOf(*real);
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
     const bool replacing = ::stat(real->c_str(), &old) == 0;
     // A device, pipe or socket is never renamed over: writing "to /dev/null" as root
     // would otherwise put a regular file in the place of the device.
-    if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
-        setText(error, "Cannot replace " + path.string() + ": it is not a regular file");
-        setText(reason, "Not a regular file");
-        return false;
-    }
+    if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
+        return Failure(Fault::CannotReplace, Format::Unknown, path).withCause(Cause::NotRegularFile);
     PendingFile file(folder);
-    if (!file.open(0666)) return fail("Cannot create a file in " + folder.string(), errno);
+    if (!file.open(0666)) return systemFailure(Fault::CannotCreateIn, folder, errno);
     ::fchmod(file.fd(), replacing ? old.st_mode & 07777 : 0666 & ~currentUmask());
-    if (!file.finish(bytes, true)) return fail("Cannot write " + path.string(), errno);
-    if (!file.replace(*real)) return fail("Cannot replace " + path.string(), errno);
+    if (!file.finish(bytes, true)) return systemFailure(Fault::CannotWrite, path, errno);
+    if (!file.replace(*real)) return systemFailure(Fault::CannotReplace, path, errno);
     syncFolder(folder);
-    return true;
+    return {};
 }
 
-bool createFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* reason) {
-    const auto fail = [&](int err) {
-        setText(reason, std::strerror(err));
-        return false;
-    };
+Status createFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     PendingFile file(folderOf(path));
-    if (!file.open(0644)) return fail(errno);
-    if (!file.finish(bytes, false)) return fail(errno);
-    if (!file.linkTo(path)) return fail(errno);
-    return true;
+    if (!file.open(0644) || !file.finish(bytes, false) || !file.linkTo(path))
+        return systemFailure(Fault::CannotCreate, path, errno);
+    return {};
 }
 
-bool replaceScratchFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error) {
-    const auto fail = [&](const char* what, int err) {
-        setText(error, what + path.string() + ": " + std::strerror(err));
-        return false;
-    };
+Status replaceScratchFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     PendingFile file(folderOf(path));
-    if (!file.open(0644)) return fail("Cannot create ", errno);
-    if (!file.finish(bytes, false) || !file.replace(path)) return fail("Cannot write ", errno);
-    return true;
+    if (!file.open(0644)) return systemFailure(Fault::CannotCreate, path, errno);
+    if (!file.finish(bytes, false) || !file.replace(path)) return systemFailure(Fault::CannotWrite, path, errno);
+    return {};
 }
 
-bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
-                    std::string* reason) {
-    std::string note;
-    auto bytes = readFileBytes(from, &note);
-    if (!bytes) {
-        setText(error, "Cannot read " + from.string() + (note.empty() ? "" : ": " + note));
-        setText(reason, note);
-        return false;
-    }
-    return writeFileAtomic(to, *bytes, error, reason);
+Status copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto bytes = readFileBytes(from);
+    if (!bytes) return bytes.failure().as(Fault::CannotRead, Format::Unknown, from);
+    return writeFileAtomic(to, *bytes);
 }
 
 }  // namespace gs

@@ -11,39 +11,36 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
+
 namespace gs {
 
-// The sentence that says a file is over the size of the inputs we accept.
-std::string tooLargeInputNote();
-
-// The whole file, or std::nullopt when it cannot be opened or read (or is larger
-// than the inputs we accept). Opens for reading only. When the file is refused for
-// its size, `note` (when given) receives a sentence that says so; otherwise it is
-// left empty.
-std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* note = nullptr);
+// The whole file, or the reason it cannot be had (Fault::CannotOpen): it cannot be
+// opened or read (the system's reason), is no regular file, or is larger than the
+// inputs we accept (Cause::TooLarge). Opens for reading only.
+Result<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path);
 
 // Replaces the file at `path` with `bytes`: the new content is written and synced in
 // the real file's folder (a symbolic link is followed, and stays a link), renamed over
 // the old file at once, and the folder is synced. On failure the old file (if any) is
-// untouched, no temporary file is left, `error` (when given) says what failed and
-// `reason` (when given) receives the system's reason alone ("No space left on device").
-// A path that names a device, pipe or socket is refused, and left as it is.
-bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                     std::string* error = nullptr, std::string* reason = nullptr);
+// untouched, no temporary file is left, and the failure names the step that failed
+// (CannotCreateIn the folder, CannotWrite, CannotReplace) with the system's reason.
+// A path that names a device, pipe or socket is refused (CannotReplace,
+// Cause::NotRegularFile), and left as it is.
+Status writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // Creates the file `path`, which must not exist yet (not even as a dangling link),
 // holding `bytes`: the file appears with its whole content or not at all. It is not
 // synced: meant for the scratch files of the working folder and for split output.
-// On failure nothing is left and `reason` receives the system's reason.
-bool createFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* reason = nullptr);
+// On failure (CannotCreate, the system's reason) nothing is left.
+Status createFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // Replaces the scratch file `path` with `bytes`, whole or not at all, like
 // writeFileAtomic but without syncing: the file lives only as long as the working
-// folder, and a sync would cost tens of milliseconds. On failure nothing new is left
-// and `error` (when given) says "Cannot create PATH: reason" when no file could be made
-// in its folder, "Cannot write PATH: reason" when it could not be written or named.
-bool replaceScratchFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                        std::string* error = nullptr);
+// folder, and a sync would cost tens of milliseconds. On failure nothing new is left:
+// CannotCreate when no file could be made in its folder, CannotWrite when it could not
+// be written or named.
+Status replaceScratchFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // Writes all of `bytes` to the descriptor `fd`, going on after interruptions and
 // partial writes. False with errno set on failure (ENOSPC when nothing more goes in).
@@ -52,7 +49,7 @@ bool writeAll(int fd, std::span<const uint8_t> bytes);
 
 // Copies `from` to `to` atomically as above. The copy gets ordinary permissions
 // (read and write for its owner), which is what "clearing the attributes" means here.
-bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,
-                    std::string* error = nullptr, std::string* reason = nullptr);
+// A source that cannot be read fails as CannotRead.
+Status copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace gs

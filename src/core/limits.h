@@ -18,4 +18,10 @@ inline constexpr int kMaxMetafileDrawSeconds = 2;        // a metafile still dra
 inline constexpr uint64_t kMaxMetafilePixels = 4u << 20; // 4 Mpixel (2048 x 2048): larger metafiles are not drawn
 inline constexpr uint64_t kMaxMetafileDrawBytes = 512ull << 20; // memory libwmf may hold while it draws a metafile
 
+inline constexpr int kMaxSvgDrawSeconds = 2;             // processor time an SVG may take to draw, each megapixel
+inline constexpr uint64_t kMaxSvgDrawBytes = 256ull << 20; // memory the SVG drawing program may map beyond its start
+inline constexpr int kMaxSvgSide = 4096;                  // largest side an SVG is drawn at
+inline constexpr uint64_t kMaxSvgTextBytes = 64ull << 20; // an SVGZ inflates to at most this when it is copied
+inline constexpr int kMaxSvgPictureSide = 1024;           // an SVG read as a picture is drawn to fit this square
+
 }  // namespace gs::limits

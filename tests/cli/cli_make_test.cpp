@@ -263,7 +263,7 @@ TEST_F(CliMake, ErrorsNameTheFileAndLeaveTheTargetAlone) {
         {{"make", good, path("note.txt"), "-o", out}, 1,
          "Can not read the picture " + path("note.txt") + ": not a picture that is read"},
         {{"make", path("missing.png"), "-o", out}, 1, "Can not read the picture " + path("missing.png") + ": "},
-        {{"make", good}, 2, "glyphsmith-cli: make needs the icon file"},
+        {{"make", good}, 2, "glyphsmith-cli: make needs a file to write: -o OUT.ico"},
         {{"make", good, "-o", out, "--sizes", "16,300"}, 2, "glyphsmith-cli: --sizes takes"},
         {{"make", good, "-o", out, "--depth", "7"}, 2, "glyphsmith-cli: --depth takes"},
         {{"make", good, "-o", out, "--similarity", "5"}, 2, "glyphsmith-cli: --similarity goes with --transparent"},

@@ -101,6 +101,18 @@ TEST_F(Cli, InfoListsTheImagesOfIconFilesAndExecutables) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);  // the 176-byte image too
 }
 
+// A directory entry's 0 stands for 256: info shows 256, for a bitmap and a PNG image.
+TEST_F(Cli, InfoShows256For256PixelImages) {
+    const auto ico =
+        write("big.ico", makeIconFile({makeDibImage(256, 256, 8), makePngImage(256, 256), makeDibImage(16, 16, 4)}));
+    const auto r = run({"info", ico});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(r.out.substr(at, r.out.find('\t', at) - at));
+    EXPECT_EQ(lines, (std::vector<std::string>{" 0# 256x256x8bits", " 1# 256x256x32bits", " 2# 16x16x4bits"}));
+}
+
 // A 16 x 16 monochrome image of 176 bytes, below the windows' 200 bytes, is listed and
 // written all the same; standard error says how many the windows leave out, and why.
 TEST_F(Cli, InfoAndSplitTakeTheImagesTheWindowsLeaveOutForTheirSize) {

@@ -22,8 +22,9 @@ TEST(ByteSource, FileReadsGiveTheBytesMemoryHoldsAndStopAtTheEnd) {
     constexpr uint64_t B = FileSource::kBlockSize;
     const auto bytes = pattern(static_cast<size_t>(3 * B + 100));
     testsupport::writeFile(dir / "f", bytes);
-    const auto file = FileSource::open(dir / "f");
-    ASSERT_TRUE(file);
+    const auto opened = FileSource::open(dir / "f");
+    ASSERT_TRUE(opened);
+    const auto& file = *opened;
     MemorySource memory(bytes);
     ASSERT_EQ(file->size(), bytes.size());
     struct Case {
@@ -55,8 +56,9 @@ TEST(ByteSource, AFileThatShrinksFailsItsReadsWithTheReason) {
     testsupport::TempDir dir;
     const auto bytes = pattern(5 * FileSource::kBlockSize);
     testsupport::writeFile(dir / "f", bytes);
-    const auto file = FileSource::open(dir / "f");
-    ASSERT_TRUE(file);
+    const auto opened = FileSource::open(dir / "f");
+    ASSERT_TRUE(opened);
+    const auto& file = *opened;
     ASSERT_TRUE(file->view(0, 16));
     fs::resize_file(dir / "f", 2 * FileSource::kBlockSize);
     EXPECT_FALSE(file->view(3 * FileSource::kBlockSize, 16));

@@ -37,11 +37,11 @@ protected:
         work.set(v);
     }
     int undo() {
-        UndoStep(s, work.color, work.mask);
+        (void)UndoStep(s, work.color, work.mask);
         return work.state();
     }
     int redo() {
-        RedoStep(s, work.color, work.mask);
+        (void)RedoStep(s, work.color, work.mask);
         return work.state();
     }
     testsupport::TempDir dir;
@@ -58,8 +58,8 @@ TEST_F(UndoTest, NamesAndFirstSnapshot) {
     edit(10);
     EXPECT_TRUE(fs::exists(s.prefix + "_tempxor_0"));
     EXPECT_TRUE(fs::exists(s.prefix + "_tempand_0"));
-    EXPECT_EQ(loadBitmapFile(s.prefix + "_tempxor_0").pixelFormat(), PixelFormat::pf32bit);
-    EXPECT_EQ(loadBitmapFile(s.prefix + "_tempand_0").pixelFormat(), PixelFormat::pf8bit);
+    EXPECT_EQ(loadBitmapFile(s.prefix + "_tempxor_0")->pixelFormat(), PixelFormat::pf32bit);
+    EXPECT_EQ(loadBitmapFile(s.prefix + "_tempand_0")->pixelFormat(), PixelFormat::pf8bit);
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().rfind("eitemp.bmp_temp", 0), 0u) << "no temporary file left";
     EXPECT_TRUE(s.canUndo);
@@ -107,9 +107,9 @@ TEST_F(UndoTest, NewEditDropsTheRedoBranch) {
 TEST_F(UndoTest, UnwritableSnapshot) {
     edit(10);
     s.prefix = (dir.path() / "gone" / "eitemp.bmp").string();
-    std::string error;
-    EXPECT_FALSE(PushUndo(s, work.color, work.mask, &error));
-    EXPECT_FALSE(error.empty());
+    const Status pushed = PushUndo(s, work.color, work.mask);
+    EXPECT_FALSE(pushed);
+    EXPECT_FALSE(testsupport::failureText(pushed).empty());
     EXPECT_EQ(s.UndoPos, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
 }
@@ -120,16 +120,18 @@ TEST_F(UndoTest, MissingAndUnreadableSnapshots) {
     edit(10);
     edit(20);
     fs::remove(s.prefix + "_tempxor_1");
-    EXPECT_EQ(UndoStep(s, work.color, work.mask), SnapshotStep::Missing);
+    const auto missing = UndoStep(s, work.color, work.mask);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(*missing, SnapshotStep::Missing);
     EXPECT_EQ(s.UndoPos, 0);
     EXPECT_FALSE(s.canUndo);
     EXPECT_EQ(work.state(), 20);
 
     testsupport::writeFile(s.prefix + "_tempxor_0", {'B', 'M', 1, 2});
     s.UndoPos = 1;
-    std::string error;
-    EXPECT_EQ(UndoStep(s, work.color, work.mask, &error), SnapshotStep::Unreadable);
-    EXPECT_FALSE(error.empty());
+    const auto unreadable = UndoStep(s, work.color, work.mask);
+    EXPECT_FALSE(unreadable);
+    EXPECT_FALSE(testsupport::failureText(unreadable).empty());
     EXPECT_EQ(s.UndoPos, 1);
     EXPECT_EQ(work.state(), 20);
 }

@@ -8,6 +8,7 @@
 #include "core/byte_source.h"
 #include "core/iconfile/exe_icons.h"
 #include "core/iconfile/icon_format.h"
+#include "core/iconfile/split.h"
 #include "support/pe_builder.h"
 #include "support/test_support.h"
 
@@ -19,6 +20,12 @@ using gs::ExeIconTable;
 std::vector<uint8_t> bytesAt(const std::vector<uint8_t>& file, uint32_t offset, uint32_t size) {
     if (offset > file.size() || size > file.size() - offset) return {};
     return {file.begin() + offset, file.begin() + offset + size};
+}
+
+// What taking the icons of `file` says when it has no executable headers; empty when it has.
+std::string noExecutableText(const std::vector<uint8_t>& file) {
+    gs::MemorySource source(file);
+    return testsupport::failureText(gs::exePlaces(source));
 }
 
 class ExeLayout : public ::testing::TestWithParam<bool> {
@@ -148,7 +155,6 @@ TEST_P(ExeLayout, EveryTruncationIsReadSafely) {
     o.icons = {icon(1, makeDibImage(16, 16, 4, 1)), icon(2, makeDibImage(32, 32, 4, 2))};
     o.groupIcon = true;
     const PeFile pe = buildPe(o);
-    pebuilder::CapturedMessages quiet;
     for (size_t length = 0; length <= pe.bytes.size(); ++length) {
         const std::vector<uint8_t> cut(pe.bytes.begin(), pe.bytes.begin() + length);
         const ExeIconTable table = gs::buildExeIconTable(cut);
@@ -245,12 +251,11 @@ TEST(ExeIcons, SignatureIsSearchedInTheFirst3600Bytes) {
         o.icons = {icon(1, makeDibImage(32, 32, 4))};
         o.headerPosition = c.headerPosition;
         o.dosPointer = c.dosPointer;
-        CapturedMessages messages;
-        const ExeIconTable table = gs::scanExeIcons(buildPe(o).bytes);
+        const auto bytes = buildPe(o).bytes;
+        const ExeIconTable table = gs::scanExeIcons(bytes);
         EXPECT_EQ(table.count(), c.found ? 1 : 0) << c.what;
-        EXPECT_EQ(messages.texts, c.found ? std::vector<std::string>{}
-                                          : std::vector<std::string>{"There is no icon in this file!"})
-            << c.what;
+        EXPECT_EQ(table.executable, c.found) << c.what;
+        EXPECT_EQ(noExecutableText(bytes), c.found ? "" : "There is no icon in this file!") << c.what;
     }
 }
 
@@ -262,9 +267,10 @@ TEST(ExeIcons, FilesWithoutExecutableHeadersSayThereIsNoIcon) {
         {'P', 'E', 0, 0, 1, 2, 3},  // a hit at position 0 counts as none
     };
     for (const auto& file : files) {
-        CapturedMessages messages;
-        EXPECT_EQ(gs::scanExeIcons(file).count(), 0);
-        EXPECT_EQ(messages.texts, std::vector<std::string>{"There is no icon in this file!"});
+        const ExeIconTable table = gs::scanExeIcons(file);
+        EXPECT_EQ(table.count(), 0);
+        EXPECT_FALSE(table.executable);
+        EXPECT_EQ(noExecutableText(file), "There is no icon in this file!");
     }
 }
 
@@ -272,9 +278,11 @@ TEST(ExeIcons, NoResourceSectionMeansNoRowsAndNoMessage) {
     PeOptions o;
     o.icons = {icon(1, makeDibImage(32, 32, 4))};
     o.resourceSectionName = ".rsrc2";
-    CapturedMessages messages;
-    EXPECT_EQ(gs::scanExeIcons(buildPe(o).bytes).count(), 0);
-    EXPECT_TRUE(messages.texts.empty());
+    const auto bytes = buildPe(o).bytes;
+    const ExeIconTable table = gs::scanExeIcons(bytes);
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_TRUE(table.executable);
+    EXPECT_EQ(noExecutableText(bytes), "");
 }
 
 TEST(ExeIcons, AtMost1000RowsAreKept) {

@@ -12,11 +12,15 @@
 
 #include "core/file_io.h"
 #include "support/test_support.h"
+#include "words/failure_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+
+// The system's reason alone, as a failure carries it; empty when the write succeeded.
+std::string reasonOf(const gs::Status& status) { return status ? std::string() : words::reason(status.failure()); }
 
 class FileIoTest : public ::testing::Test {
 protected:
@@ -34,8 +38,8 @@ TEST_F(FileIoTest, ReplacingKeepsPermissionsAndLeavesNothingBeside) {
     testsupport::writeFile(target, {1, 2, 3});
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     const Bytes next(70000, 7);
-    std::string error, reason;
-    ASSERT_TRUE(gs::writeFileAtomic(target, next, &error, &reason)) << error;
+    const gs::Status written = gs::writeFileAtomic(target, next);
+    ASSERT_TRUE(written) << testsupport::failureText(written);
     EXPECT_EQ(testsupport::readFile(target), next);
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -48,13 +52,14 @@ TEST_F(FileIoTest, ReplacingKeepsPermissionsAndLeavesNothingBeside) {
 TEST_F(FileIoTest, LongestNamesSave) {
     for (const size_t length : {248u, 255u}) {
         const fs::path target = dir_ / (std::string(length - 4, 'n') + ".ico");
-        std::string error;
-        EXPECT_TRUE(gs::writeFileAtomic(target, Bytes{1, 2}, &error)) << length << ": " << error;
-        EXPECT_TRUE(gs::writeFileAtomic(target, Bytes{3}, &error)) << length << ": " << error;
+        const gs::Status first = gs::writeFileAtomic(target, Bytes{1, 2});
+        EXPECT_TRUE(first) << length << ": " << testsupport::failureText(first);
+        const gs::Status second = gs::writeFileAtomic(target, Bytes{3});
+        EXPECT_TRUE(second) << length << ": " << testsupport::failureText(second);
         EXPECT_EQ(testsupport::readFile(target), Bytes{3}) << length;
-        std::string reason;
         const fs::path created = dir_ / (std::string(length - 4, 'c') + ".ico");
-        EXPECT_TRUE(gs::createFileWhole(created, Bytes{4}, &reason)) << length << ": " << reason;
+        const gs::Status made = gs::createFileWhole(created, Bytes{4});
+        EXPECT_TRUE(made) << length << ": " << reasonOf(made);
     }
     EXPECT_EQ(names(dir_.path()).size(), 4u);
 }
@@ -75,17 +80,19 @@ TEST_F(FileIoTest, FailuresSayWhyAndLeaveNothing) {
     // A folder in the way of the rename, and a folder that does not exist.
     fs::create_directory(dir_ / "taken.ico");
     testsupport::writeFile(dir_ / "x", {1});
-    std::string error, reason;
-    EXPECT_FALSE(gs::writeFileAtomic(dir_ / "taken.ico", Bytes{1}, &error, &reason));
-    EXPECT_EQ(reason, "Is a directory");
-    EXPECT_EQ(error, "Cannot replace " + (dir_ / "taken.ico").string() + ": Is a directory");
-    EXPECT_FALSE(gs::writeFileAtomic(dir_ / "none" / "a.ico", Bytes{1}, &error, &reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    const gs::Status onFolder = gs::writeFileAtomic(dir_ / "taken.ico", Bytes{1});
+    EXPECT_FALSE(onFolder);
+    EXPECT_EQ(reasonOf(onFolder), "Is a directory");
+    EXPECT_EQ(testsupport::failureText(onFolder), "Cannot replace " + (dir_ / "taken.ico").string() + ": Is a directory");
+    const gs::Status inNoFolder = gs::writeFileAtomic(dir_ / "none" / "a.ico", Bytes{1});
+    EXPECT_FALSE(inNoFolder);
+    EXPECT_EQ(reasonOf(inNoFolder), "No such file or directory");
     // createFileWhole never replaces, not even a dangling link.
     fs::create_symlink("nowhere", dir_ / "dangling.ico");
-    EXPECT_FALSE(gs::createFileWhole(dir_ / "x", Bytes{2}, &reason));
-    EXPECT_EQ(reason, "File exists");
-    EXPECT_FALSE(gs::createFileWhole(dir_ / "dangling.ico", Bytes{2}, &reason));
+    const gs::Status overFile = gs::createFileWhole(dir_ / "x", Bytes{2});
+    EXPECT_FALSE(overFile);
+    EXPECT_EQ(reasonOf(overFile), "File exists");
+    EXPECT_FALSE(gs::createFileWhole(dir_ / "dangling.ico", Bytes{2}));
     EXPECT_EQ(testsupport::readFile(dir_ / "x"), Bytes{1});
     EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
     EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"dangling.ico", "taken.ico", "x"}));
@@ -97,11 +104,11 @@ TEST_F(FileIoTest, AFileThatIsNotRegularIsNeverReplaced) {
     const fs::path pipe = dir_ / "out.ico";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     fs::create_symlink("out.ico", dir_ / "link.ico");
-    std::string error, reason;
     for (const fs::path& target : {pipe, dir_ / "link.ico"}) {
-        EXPECT_FALSE(gs::writeFileAtomic(target, Bytes{1}, &error, &reason)) << target;
-        EXPECT_EQ(error, "Cannot replace " + target.string() + ": it is not a regular file");
-        EXPECT_EQ(reason, "Not a regular file");
+        const gs::Status written = gs::writeFileAtomic(target, Bytes{1});
+        EXPECT_FALSE(written) << target;
+        EXPECT_EQ(testsupport::failureText(written), "Cannot replace " + target.string() + ": it is not a regular file");
+        EXPECT_EQ(reasonOf(written), "Not a regular file");
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"link.ico", "out.ico"}));
@@ -124,9 +131,9 @@ TEST_F(FileIoTest, WritesGoThroughLinks) {
 
     fs::create_symlink("loop2.ico", dir_ / "loop1.ico");
     fs::create_symlink("loop1.ico", dir_ / "loop2.ico");
-    std::string reason;
-    EXPECT_FALSE(gs::writeFileAtomic(dir_ / "loop1.ico", Bytes{3}, nullptr, &reason));
-    EXPECT_EQ(reason, "Too many levels of symbolic links");
+    const gs::Status looped = gs::writeFileAtomic(dir_ / "loop1.ico", Bytes{3});
+    EXPECT_FALSE(looped);
+    EXPECT_EQ(reasonOf(looped), "Too many levels of symbolic links");
     EXPECT_TRUE(fs::is_symlink(dir_ / "loop1.ico"));
 }
 
@@ -138,11 +145,14 @@ TEST_F(FileIoTest, TooLargeInputsAreNamedAsSuch) {
     const bool sparse = ::ftruncate(fd, (off_t{1} << 31) + 1) == 0;  // no blocks are written
     ::close(fd);
     if (!sparse) GTEST_SKIP() << "no sparse file of 2 GiB here";
-    std::string note = "stale";
-    EXPECT_EQ(gs::readFileBytes(big, &note), std::nullopt);
-    EXPECT_EQ(note, "The file is too large: the program reads files of up to 2 GiB.");
-    EXPECT_EQ(gs::readFileBytes(dir_ / "missing", &note), std::nullopt);
-    EXPECT_EQ(note, "") << "a plain failure to open has no note";
+    const auto tooLarge = gs::readFileBytes(big);
+    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(testsupport::failureText(tooLarge),
+              "Can not open file " + big.string() + "\nThe file is too large: the program reads files of up to 2 GiB.");
+    const auto missing = gs::readFileBytes(dir_ / "missing");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(testsupport::failureText(missing), "Can not open file " + (dir_ / "missing").string())
+        << "a plain failure to open has no note";
 }
 
 // Scratch files of the working folder (the undo snapshots) are replaced whole, without
@@ -152,17 +162,20 @@ TEST_F(FileIoTest, ScratchFilesAreReplacedWholeAndSayWhy) {
     const fs::path scratch = dir_ / "eitemp.bmp_tempxor_0";
     testsupport::writeFile(scratch, {1, 2, 3});
     const Bytes next(70000, 5);
-    std::string error;
-    ASSERT_TRUE(gs::replaceScratchFile(scratch, next, &error)) << error;
+    const gs::Status replaced = gs::replaceScratchFile(scratch, next);
+    ASSERT_TRUE(replaced) << testsupport::failureText(replaced);
     EXPECT_EQ(testsupport::readFile(scratch), next);
     EXPECT_EQ(names(dir_.path()), std::vector<std::string>{"eitemp.bmp_tempxor_0"});
 
     const fs::path gone = dir_ / "gone" / "eitemp.bmp_tempxor_1";
-    EXPECT_FALSE(gs::replaceScratchFile(gone, next, &error));
-    EXPECT_EQ(error, "Cannot create " + gone.string() + ": No such file or directory");
+    const gs::Status inNoFolder = gs::replaceScratchFile(gone, next);
+    EXPECT_FALSE(inNoFolder);
+    EXPECT_EQ(testsupport::failureText(inNoFolder), "Cannot create " + gone.string() + ": No such file or directory");
     fs::create_directory(dir_ / "eitemp.bmp_tempand_0");
-    EXPECT_FALSE(gs::replaceScratchFile(dir_ / "eitemp.bmp_tempand_0", next, &error));
-    EXPECT_EQ(error, "Cannot write " + (dir_ / "eitemp.bmp_tempand_0").string() + ": Is a directory");
+    const gs::Status onFolder = gs::replaceScratchFile(dir_ / "eitemp.bmp_tempand_0", next);
+    EXPECT_FALSE(onFolder);
+    EXPECT_EQ(testsupport::failureText(onFolder),
+              "Cannot write " + (dir_ / "eitemp.bmp_tempand_0").string() + ": Is a directory");
     EXPECT_EQ(names(dir_.path()), (std::vector<std::string>{"eitemp.bmp_tempand_0", "eitemp.bmp_tempxor_0"}));
 }
 

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "core/byte_reader.h"
-#include "core/error.h"
 #include "core/gdi/bitmap_file.h"
 #include "support/test_support.h"
 
@@ -140,7 +139,7 @@ TEST(GdiBitmapFile, RoundTripAtEveryDepth) {
         EXPECT_EQ(*r.u32(30), c.compression);
         EXPECT_EQ(*r.u32(2), bytes.size());
         EXPECT_EQ(*r.s32(22), 5);  // bottom-up
-        Bitmap back = readBitmapFile(bytes);
+        Bitmap back = *readBitmapFile(bytes);
         EXPECT_EQ(back.pixelFormat(), c.readBack);
         if (c.pf == c.readBack) {
             EXPECT_EQ(back, b) << int(c.pf);
@@ -167,10 +166,12 @@ TEST(GdiBitmapFile, RoundTripAtEveryDepth) {
 TEST(GdiBitmapFile, SaveAndLoadThroughFiles) {
     testsupport::TempDir dir;
     const Bitmap b = testPicture(PixelFormat::pf24bit);
-    saveBitmapFile(b, dir / "a.bmp");
-    EXPECT_EQ(loadBitmapFile(dir / "a.bmp"), b);
-    EXPECT_THROW(loadBitmapFile(dir / "missing.bmp"), Error);
-    EXPECT_THROW(saveBitmapFile(b, dir / "no" / "such" / "folder.bmp"), Error);
+    ASSERT_TRUE(saveBitmapFile(b, dir / "a.bmp"));
+    EXPECT_EQ(*loadBitmapFile(dir / "a.bmp"), b);
+    const auto missing = loadBitmapFile(dir / "missing.bmp");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(testsupport::failureText(missing), "Cannot open file \"" + (dir / "missing.bmp").string() + "\".");
+    EXPECT_FALSE(saveBitmapFile(b, dir / "no" / "such" / "folder.bmp"));
 }
 
 TEST(GdiBitmapFile, ReadsCoreHeaderBottomUp) {
@@ -181,7 +182,7 @@ TEST(GdiBitmapFile, ReadsCoreHeaderBottomUp) {
     s.bits = 1;
     s.palette = {rgb(10, 20, 30), rgb(200, 210, 220)};
     s.pixels = {0xA0, 0, 0, 0, 0x40, 0, 0, 0};  // bottom row 1,0,1; top row 0,1,0
-    const Bitmap b = readBitmapFile(fileBytes(s));
+    const Bitmap b = *readBitmapFile(fileBytes(s));
     ASSERT_EQ(b.pixelFormat(), PixelFormat::pf1bit);
     EXPECT_EQ(b.pixel(0, 0), RGB(10, 20, 30));
     EXPECT_EQ(b.pixel(1, 0), RGB(200, 210, 220));
@@ -194,7 +195,7 @@ TEST(GdiBitmapFile, ReadsTopDownAndShortPalettes) {
     s.width = 1;
     s.height = -2;
     s.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
-    Bitmap b = readBitmapFile(fileBytes(s));
+    Bitmap b = *readBitmapFile(fileBytes(s));
     EXPECT_EQ(b.pixel(0, 0), RGB(3, 2, 1));
     EXPECT_EQ(b.pixel(0, 1), RGB(6, 5, 4));
 
@@ -205,7 +206,7 @@ TEST(GdiBitmapFile, ReadsTopDownAndShortPalettes) {
     p.clrUsed = 2;
     p.palette = {rgb(1, 1, 1), rgb(9, 8, 7)};
     p.pixels = {1, 0, 255, 7};
-    b = readBitmapFile(fileBytes(p));
+    b = *readBitmapFile(fileBytes(p));
     ASSERT_EQ(b.palette().size(), 256u);  // room for every index
     EXPECT_EQ(b.pixel(0, 0), RGB(9, 8, 7));
     EXPECT_EQ(b.pixel(2, 0), clBlack);
@@ -217,10 +218,10 @@ TEST(GdiBitmapFile, ReadsTopDownAndShortPalettes) {
     big.clrUsed = 3;
     big.palette = {rgb(5, 5, 5), rgb(6, 6, 6), rgb(7, 7, 7)};
     big.pixels = {0x40, 0, 0, 0};
-    b = readBitmapFile(fileBytes(big));
+    b = *readBitmapFile(fileBytes(big));
     EXPECT_EQ(b.palette().size(), 2u);
     EXPECT_EQ(b.pixel(1, 0), RGB(6, 6, 6));
-    EXPECT_EQ(readDib(dibBytes(big)).pixel(1, 0), RGB(6, 6, 6));  // rows after all three entries
+    EXPECT_EQ(readDib(dibBytes(big))->pixel(1, 0), RGB(6, 6, 6));  // rows after all three entries
 }
 
 TEST(GdiBitmapFile, ReadsBitFields) {
@@ -232,14 +233,14 @@ TEST(GdiBitmapFile, ReadsBitFields) {
     s.compression = 3;
     s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
     s.pixels = {0x11, 0x22, 0x33, 0x44};
-    Bitmap b = readBitmapFile(fileBytes(s));
+    Bitmap b = *readBitmapFile(fileBytes(s));
     EXPECT_EQ(b.pixelFormat(), PixelFormat::pf32bit);
     EXPECT_EQ(b.pixelQuad(0, 0), (RgbQuad{0x33, 0x22, 0x11, 0x44}));
 
     // The same in a 40-byte header: three masks after it and no alpha.
     s.headerSize = 40;
     s.masks.pop_back();
-    b = readBitmapFile(fileBytes(s));
+    b = *readBitmapFile(fileBytes(s));
     EXPECT_EQ(b.pixelQuad(0, 0), (RgbQuad{0x33, 0x22, 0x11, 0}));
 
     // 16 bits 4-4-4: widened by repeating the bits, given as 24 bits.
@@ -249,7 +250,7 @@ TEST(GdiBitmapFile, ReadsBitFields) {
     f.compression = 3;
     f.masks = {0x0F00, 0x00F0, 0x000F};
     f.pixels = {0x5A, 0x03, 0xFF, 0x0F};  // 0x035A: r 3, g 5, b 10; 0x0FFF white
-    b = readBitmapFile(fileBytes(f));
+    b = *readBitmapFile(fileBytes(f));
     EXPECT_EQ(b.pixelFormat(), PixelFormat::pf24bit);
     EXPECT_EQ(b.pixel(0, 0), RGB(0x33, 0x55, 0xAA));
     EXPECT_EQ(b.pixel(1, 0), clWhite);
@@ -257,13 +258,13 @@ TEST(GdiBitmapFile, ReadsBitFields) {
     // 5-6-5 and 5-5-5 keep their words.
     f.masks = {0xF800, 0x07E0, 0x001F};
     f.pixels = {0x21, 0xFC, 0x00, 0x00};
-    b = readBitmapFile(fileBytes(f));
+    b = *readBitmapFile(fileBytes(f));
     EXPECT_EQ(b.pixelFormat(), PixelFormat::pf16bit);
     EXPECT_EQ(b.pixel(0, 0), RGB(255, 134, 8));
     f.compression = 0;
     f.masks.clear();
     f.pixels = {0xE0, 0xC3, 0x00, 0x00};  // top bit set: ignored
-    b = readBitmapFile(fileBytes(f));
+    b = *readBitmapFile(fileBytes(f));
     EXPECT_EQ(b.pixelFormat(), PixelFormat::pf15bit);
     EXPECT_EQ(b.pixel(0, 0), RGB(0x84, 0xFF, 0));
 }
@@ -285,7 +286,7 @@ TEST(GdiBitmapFile, ReadsRunLengthData) {
         0, 1,                    // end of bitmap
         4, 4,                    // never read
     };
-    Bitmap b = readBitmapFile(fileBytes(s));
+    Bitmap b = *readBitmapFile(fileBytes(s));
     ASSERT_EQ(b.pixelFormat(), PixelFormat::pf8bit);
     const int expected[3][5] = {{0, 9, 9, 0, 0}, {0, 0, 0, 0, 0}, {7, 7, 7, 1, 2}};
     for (int y = 0; y < 3; ++y)
@@ -298,14 +299,14 @@ TEST(GdiBitmapFile, ReadsRunLengthData) {
     f.compression = 2;
     f.palette.resize(16);
     f.pixels = {5, 0x12, 0, 3, 0xAB, 0xC0};  // 1 2 1 2 1, then literal A B C (last one clipped)
-    b = readBitmapFile(fileBytes(f));
+    b = *readBitmapFile(fileBytes(f));
     EXPECT_EQ(b.scanLine(0)[0], 0x12);
     EXPECT_EQ(b.scanLine(0)[1], 0x12);
     EXPECT_EQ(b.scanLine(0)[2], 0x1A);
 
     // Data that ends without the end-of-bitmap escape keeps what was painted.
     s.pixels = {2, 5};
-    b = readBitmapFile(fileBytes(s));
+    b = *readBitmapFile(fileBytes(s));
     EXPECT_EQ(b.scanLine(2)[1], 5);
     EXPECT_EQ(b.scanLine(0)[0], 0);
 }
@@ -345,18 +346,14 @@ TEST(GdiBitmapFile, RefusesBadHeaders) {
     { auto s = base(); s.width = 8192; s.height = 8192; cases.push_back({"a huge picture in a tiny file", s}); }
     { auto s = base(); s.clrUsed = 0xFFFFFFFF; s.palette.clear(); s.pixels.clear(); cases.push_back({"huge colour count", s}); }
     for (const auto& c : cases) {
-        EXPECT_THROW(readBitmapFile(fileBytes(c.layout)), Error) << c.what;
-        EXPECT_THROW(readDib(dibBytes(c.layout)), Error) << c.what;
+        EXPECT_FALSE(readBitmapFile(fileBytes(c.layout))) << c.what;
+        EXPECT_FALSE(readDib(dibBytes(c.layout))) << c.what;
     }
-    try {
-        readBitmapFile(fileBytes(cases[0].layout));
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Bitmap image is not valid");
-    }
+    EXPECT_EQ(testsupport::failureText(readBitmapFile(fileBytes(cases[0].layout))), "Bitmap image is not valid");
     const std::vector<uint8_t> notBm = {'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_THROW(readBitmapFile(notBm), Error);
-    EXPECT_THROW(readBitmapFile(std::vector<uint8_t>{'B', 'M'}), Error);
-    EXPECT_THROW(readBitmapFile(std::vector<uint8_t>{}), Error);
+    EXPECT_FALSE(readBitmapFile(notBm));
+    EXPECT_FALSE(readBitmapFile(std::vector<uint8_t>{'B', 'M'}));
+    EXPECT_FALSE(readBitmapFile(std::vector<uint8_t>{}));
 }
 
 TEST(GdiBitmapFile, RowDataBoundaries) {
@@ -365,21 +362,21 @@ TEST(GdiBitmapFile, RowDataBoundaries) {
     s.width = 1;
     s.height = 2;
     s.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
-    EXPECT_NO_THROW(readBitmapFile(fileBytes(s)));
+    EXPECT_TRUE(readBitmapFile(fileBytes(s)));
     s.pixels.resize(7);  // the last padding byte missing: accepted
-    EXPECT_EQ(readBitmapFile(fileBytes(s)).pixel(0, 0), RGB(6, 5, 4));
+    EXPECT_EQ(readBitmapFile(fileBytes(s))->pixel(0, 0), RGB(6, 5, 4));
     s.pixels.resize(6);  // a pixel byte missing: refused
-    EXPECT_THROW(readBitmapFile(fileBytes(s)), Error);
+    EXPECT_FALSE(readBitmapFile(fileBytes(s)));
 
     // bfOffBits past the end, and pointing into the header (rows follow the table then).
     s.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
     auto bytes = fileBytes(s);
     bytes[10] = 0xFF;
     bytes[11] = 0xFF;
-    EXPECT_THROW(readBitmapFile(bytes), Error);
+    EXPECT_FALSE(readBitmapFile(bytes));
     bytes[10] = 20;
     bytes[11] = 0;
-    EXPECT_EQ(readBitmapFile(bytes).pixel(0, 1), RGB(3, 2, 1));
+    EXPECT_EQ(readBitmapFile(bytes)->pixel(0, 1), RGB(3, 2, 1));
 }
 
 TEST(GdiBitmapFile, ReadsIconImageRows) {
@@ -393,7 +390,7 @@ TEST(GdiBitmapFile, ReadsIconImageRows) {
     s.pixels = {0x30, 0, 0, 0, 0x03, 0, 0, 0, /* mask */ 0xC0, 0, 0, 0, 0x40, 0, 0, 0};
     size_t consumed = 0;
     const auto bytes = dibBytes(s);
-    Bitmap b = readDib(bytes, 2, &consumed);
+    Bitmap b = *readDib(bytes, 2, &consumed);
     EXPECT_EQ(b.height(), 2);
     EXPECT_EQ(consumed, 40u + 64u + 8u);
     EXPECT_EQ(b.pixel(1, 0), RGB(1, 2, 3));
@@ -460,10 +457,10 @@ TEST(GdiBitmapFile, ReadsFilesWrittenByImageMagick) {
             if (!core) {
                 EXPECT_EQ(r.u32(30), c.compression) << c.name;
             }
-            Bitmap b;
-            ASSERT_NO_THROW(b = readBitmapFile(bytes)) << c.name;
-            EXPECT_EQ(bitCountOf(b.pixelFormat()), c.bits) << c.name;
-            EXPECT_TRUE(samePixels(b, expected)) << c.name;
+            const auto b = readBitmapFile(bytes);
+            ASSERT_TRUE(b) << c.name;
+            EXPECT_EQ(bitCountOf(b->pixelFormat()), c.bits) << c.name;
+            EXPECT_TRUE(samePixels(*b, expected)) << c.name;
         }
     };
     run("src20.xpm", cases20, rgb20);
@@ -473,7 +470,7 @@ TEST(GdiBitmapFile, ReadsFilesWrittenByImageMagick) {
     testsupport::writeFile(dir / "bw.pbm", std::vector<uint8_t>{'P', '4', '\n', '9', ' ', '2', '\n', 0xA5, 0x80, 0x0F, 0x00});
     ASSERT_EQ(std::system(("convert '" + (dir / "bw.pbm").string() + "' -type Bilevel BMP3:'" +
                            (dir / "bw.bmp").string() + "'").c_str()), 0);
-    const Bitmap bw = loadBitmapFile(dir / "bw.bmp");
+    const Bitmap bw = *loadBitmapFile(dir / "bw.bmp");
     EXPECT_EQ(bw.pixelFormat(), PixelFormat::pf1bit);
     EXPECT_EQ(bw.pixel(0, 0), clBlack);  // PBM 1 is black
     EXPECT_EQ(bw.pixel(1, 0), clWhite);
@@ -482,7 +479,7 @@ TEST(GdiBitmapFile, ReadsFilesWrittenByImageMagick) {
     EXPECT_EQ(bw.pixel(0, 1), clWhite);
     ASSERT_EQ(std::system(("convert '" + (dir / "src4.xpm").string() + "' -type TrueColor -define bmp:subtype=RGB565 '" +
                            (dir / "565.bmp").string() + "'").c_str()), 0);
-    const Bitmap b565 = loadBitmapFile(dir / "565.bmp");
+    const Bitmap b565 = *loadBitmapFile(dir / "565.bmp");
     EXPECT_EQ(b565.pixelFormat(), PixelFormat::pf16bit);
     // Colour 0 (#0000FF) survives any 5-6-5 packing; colour 3 (#2796DB) is packed by
     // ImageMagick with its own rounding, so only its first channel is certain.
@@ -499,7 +496,7 @@ TEST(GdiBitmapFile, ImageMagickReadsWhatWeWrite) {
                            PixelFormat::pf16bit, PixelFormat::pf24bit, PixelFormat::pf32bit}) {
         pictures.push_back(testPicture(pf));
         files.push_back(dir / ("w" + std::to_string(files.size()) + ".bmp"));
-        saveBitmapFile(pictures.back(), files.back());
+        ASSERT_TRUE(saveBitmapFile(pictures.back(), files.back()));
     }
     const auto read = convertRgb(files, dir);
     ASSERT_EQ(read.size(), files.size());
@@ -515,7 +512,9 @@ TEST(GdiBitmapFile, CorpusGoodFilesLoadAsImageMagickReadsThem) {
         if (e.path().extension() == ".bmp") files.push_back(e.path());
     std::vector<Bitmap> pictures(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        ASSERT_NO_THROW(pictures[i] = loadBitmapFile(files[i])) << files[i];
+        auto loaded = loadBitmapFile(files[i]);
+        ASSERT_TRUE(loaded) << files[i];
+        pictures[i] = std::move(*loaded);
         EXPECT_FALSE(pictures[i].empty());
     }
     const int count = static_cast<int>(files.size());
@@ -540,14 +539,13 @@ TEST(GdiBitmapFile, CorpusBadAndQuestionableFilesNeverCrash) {
     for (const char* sub : {"b", "q"}) {
         for (const auto& e : std::filesystem::directory_iterator(root / sub)) {
             const auto bytes = testsupport::readFile(e.path());
-            bool refused = false;
-            try {
-                const Bitmap b = readBitmapFile(bytes);
-                for (int y = 0; y < b.height(); ++y)
-                    for (int x = 0; x < b.width(); ++x) (void)b.pixel(x, y);  // every palette index resolves
-            } catch (const Error& err) {
-                EXPECT_STREQ(err.what(), kBitmapNotValid);
-                refused = true;
+            const auto b = readBitmapFile(bytes);
+            const bool refused = !b;
+            if (b) {
+                for (int y = 0; y < b->height(); ++y)
+                    for (int x = 0; x < b->width(); ++x) (void)b->pixel(x, y);  // every palette index resolves
+            } else {
+                EXPECT_EQ(testsupport::failureText(b), "Bitmap image is not valid") << e.path();
             }
             if (mustRefuse.count(e.path().filename().string())) {
                 EXPECT_TRUE(refused) << e.path();

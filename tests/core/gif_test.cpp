@@ -10,7 +10,6 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "core/limits.h"
 #include "support/gif_writer.h"
 #include "support/test_support.h"
@@ -29,7 +28,7 @@ void expectLikeMagick(const gs::GifFrames& g, const fs::path& file) {
     const size_t frameBytes = static_cast<size_t>(g.width) * g.height * 4;
     ASSERT_EQ(ref.size(), frameBytes * static_cast<size_t>(g.frameCount()));
     for (int f = 0; f < g.frameCount(); ++f) {
-        const gs::Bitmap frame = g.frame(f);
+        const gs::Bitmap frame = *g.frame(f);
         int mismatches = 0;
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x) {
@@ -56,7 +55,7 @@ TEST(Gif, CorpusFramesComposeLikeImageMagick) {
         const fs::path p = dir / name;
         if (!fs::exists(p)) continue;
         const auto g = gs::loadGif(p);
-        ASSERT_TRUE(g.has_value());
+        ASSERT_TRUE(g);
         expectLikeMagick(*g, p);
     }
 }
@@ -71,7 +70,7 @@ TEST(Gif, InterlacedAndPlainGiveTheSamePixels) {
     const auto p = gs::loadGif(dir / "p.gif");
     ASSERT_TRUE(i && p);
     ASSERT_EQ(i->frameCount(), 1);
-    EXPECT_EQ(i->frame(0), p->frame(0));
+    EXPECT_EQ(*i->frame(0), *p->frame(0));
     expectLikeMagick(*i, dir / "i.gif");
 }
 
@@ -79,11 +78,11 @@ TEST(Gif, DamagedAndOversizedGifs) {
     GS_REQUIRE_CORPUS();
     const fs::path dir = testsupport::corpusDir() / "pillow";
     // A screen of no pixels, and data that is not a GIF.
-    EXPECT_FALSE(gs::loadGif(dir / "zero_width.gif").has_value());
-    EXPECT_FALSE(gs::decodeGif(Bytes{'G', 'I', 'F', '8', '9', 'a'}).has_value());
-    EXPECT_FALSE(gs::decodeGif({}).has_value());
+    EXPECT_FALSE(gs::loadGif(dir / "zero_width.gif"));
+    EXPECT_FALSE(gs::decodeGif(Bytes{'G', 'I', 'F', '8', '9', 'a'}));
+    EXPECT_FALSE(gs::decodeGif({}));
     // Frames whose declared size exceeds what the file holds: cut short, refused.
-    EXPECT_FALSE(gs::loadGif(dir / "decompression_bomb.gif").has_value());
+    EXPECT_FALSE(gs::loadGif(dir / "decompression_bomb.gif"));
     // Cut anywhere, an animation keeps the frames completed before the cut.
     const Bytes chi = testsupport::readFile(dir / "chi.gif");
     ASSERT_FALSE(chi.empty());
@@ -100,7 +99,7 @@ TEST(Gif, DamagedAndOversizedGifs) {
 TEST(Gif, DeclaredScreenOutsideTheLimitsIsRefused) {
     // Header, a screen of 65535 x 65535 (4 billion pixels), no colour map, trailer.
     const Bytes huge = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x3B};
-    EXPECT_FALSE(gs::decodeGif(huge).has_value());
+    EXPECT_FALSE(gs::decodeGif(huge));
 }
 
 // GIF data built in code. Colour map: 0 black, 1 red, 2 green, 3 blue.
@@ -174,12 +173,12 @@ TEST(Gif, OnlyWhatMeetsTheScreenIsDecoded) {
     ASSERT_EQ(g->frameCount(), 5);
     const gs::RgbQuad red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255};
     for (int f = 0; f < 3; ++f)
-        for (int p = 0; p < 4; ++p) EXPECT_EQ(g->frame(f).pixelQuad(p % 2, p / 2), red) << f << " " << p;
-    EXPECT_EQ(g->frame(3).pixelQuad(0, 0), red);
-    EXPECT_EQ(g->frame(3).pixelQuad(0, 1), blue);
-    EXPECT_EQ(g->frame(3).pixelQuad(1, 1), blue);
-    EXPECT_EQ(g->frame(4).pixelQuad(1, 0), green);
-    EXPECT_EQ(g->frame(4).pixelQuad(0, 1), blue);
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(g->frame(f)->pixelQuad(p % 2, p / 2), red) << f << " " << p;
+    EXPECT_EQ(g->frame(3)->pixelQuad(0, 0), red);
+    EXPECT_EQ(g->frame(3)->pixelQuad(0, 1), blue);
+    EXPECT_EQ(g->frame(3)->pixelQuad(1, 1), blue);
+    EXPECT_EQ(g->frame(4)->pixelQuad(1, 0), green);
+    EXPECT_EQ(g->frame(4)->pixelQuad(0, 1), blue);
 }
 
 int toBytes(GifFileType* gif, const GifByteType* data, int n) {
@@ -221,7 +220,7 @@ TEST(Gif, DecodedPixelsAreBudgeted) {
     EXPECT_EQ(g->frameCount(), 8);
     EXPECT_EQ(g->end, gs::GifEnd::tooManyPixels);
     EXPECT_EQ(g->imagesInFile, kImages);
-    EXPECT_EQ(g->frame(7).pixelQuad(0, kHeight - 1), (gs::RgbQuad{0, 0, 255, 255}));
+    EXPECT_EQ(g->frame(7)->pixelQuad(0, kHeight - 1), (gs::RgbQuad{0, 0, 255, 255}));
     EXPECT_LT(g->keptBytes(), 1u << 20);
 
     // The program's own budget is larger: the ten images are read.
@@ -268,7 +267,7 @@ TEST(Gif, FramesBeyondTheLimitAreCountedNotRead) {
         EXPECT_EQ(g->end, c.end);
         EXPECT_EQ(g->imagesInFile, gs::limits::kMaxImagesPerFile + 1);
         const uint32_t lastColor = 0x010203u * static_cast<uint32_t>((c.frames - 1) % 256);
-        EXPECT_EQ(g->frame(c.frames - 1).pixelQuad(0, 0), quadOf(lastColor));
+        EXPECT_EQ(g->frame(c.frames - 1)->pixelQuad(0, 0), quadOf(lastColor));
     }
 }
 
@@ -337,7 +336,7 @@ TEST(Gif, LongFullHdAnimationKeepsEveryFrame) {
     for (int f = 0; f < kFrames; ++f) order.push_back(f);
     for (int f : order) {
         SCOPED_TRACE(f);
-        const gs::Bitmap frame = gif->frame(f);
+        const gs::Bitmap frame = *gif->frame(f);
         ASSERT_EQ(frame.width(), kW);
         ASSERT_EQ(frame.height(), kH);
         EXPECT_EQ(frame.pixelQuad(kW - 1, kH - 1), backdrop);
@@ -410,9 +409,9 @@ TEST(Gif, FramesInAnyOrderAreTheStraightComposition) {
     for (int k = 0; k < kFrames; ++k)
         std::swap(order[static_cast<size_t>(k)], order[static_cast<size_t>(next(kFrames))]);
     for (int k = kFrames - 1; k >= 0; --k) order.push_back(k);
-    for (int k : order) EXPECT_EQ(gif->frame(k), expected[static_cast<size_t>(k)]) << k;
-    EXPECT_THROW(gif->frame(kFrames), gs::Error);
-    EXPECT_THROW(gif->frame(-1), gs::Error);
+    for (int k : order) EXPECT_EQ(*gif->frame(k), expected[static_cast<size_t>(k)]) << k;
+    EXPECT_EQ(testsupport::failureText(gif->frame(kFrames)), "There is no frame " + std::to_string(kFrames) + ".");
+    EXPECT_FALSE(gif->frame(-1));
 }
 
 // Frames are drawn by their images' places, so an image must lie on the screen whole.
@@ -425,16 +424,16 @@ TEST(Gif, ImagesOffTheScreenAreNotKept) {
         return i;
     };
     gs::GifFrames g(4, 3);
-    EXPECT_THROW(g.append(image(2, 0, 3, 1, 3)), gs::Error);
-    EXPECT_THROW(g.append(image(0, 3, 1, 1, 1)), gs::Error);
-    EXPECT_THROW(g.append(image(-1, 0, 1, 1, 1)), gs::Error);
-    EXPECT_THROW(g.append(image(0, 0, 2, 2, 3)), gs::Error);
+    EXPECT_FALSE(g.append(image(2, 0, 3, 1, 3)));
+    EXPECT_FALSE(g.append(image(0, 3, 1, 1, 1)));
+    EXPECT_FALSE(g.append(image(-1, 0, 1, 1, 1)));
+    EXPECT_FALSE(g.append(image(0, 0, 2, 2, 3)));
     EXPECT_EQ(g.frameCount(), 0);
-    g.append(image(1, 1, 3, 2, 6));
-    g.append(image(4, 3, 0, 0, 0));
+    EXPECT_TRUE(g.append(image(1, 1, 3, 2, 6)));
+    EXPECT_TRUE(g.append(image(4, 3, 0, 0, 0)));
     ASSERT_EQ(g.frameCount(), 2);
-    EXPECT_EQ(g.frame(1).pixelQuad(3, 2), (gs::RgbQuad{10, 20, 30, 255}));
-    EXPECT_EQ(g.frame(1).pixelQuad(0, 0), (gs::RgbQuad{}));
+    EXPECT_EQ(g.frame(1)->pixelQuad(3, 2), (gs::RgbQuad{10, 20, 30, 255}));
+    EXPECT_EQ(g.frame(1)->pixelQuad(0, 0), (gs::RgbQuad{}));
 }
 
 }  // namespace

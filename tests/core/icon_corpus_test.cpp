@@ -7,7 +7,6 @@
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_decode.h"
 #include "core/iconfile/icon_format.h"
-#include "core/messages.h"
 #include "support/test_support.h"
 
 namespace {
@@ -19,7 +18,6 @@ const fs::path kDotnet = "dotnet-runtime-assets/System.Drawing.Common.TestData/b
 
 TEST(IconCorpus, EveryIconAndCursorFileIsReadWithoutHarm) {
     GS_REQUIRE_CORPUS();
-    auto old = gs::setMessageHandler([](const std::string&) {});
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(corpusDir())) {
         const auto ext = entry.path().extension().string();
@@ -43,7 +41,6 @@ TEST(IconCorpus, EveryIconAndCursorFileIsReadWithoutHarm) {
             }
         }
     }
-    gs::setMessageHandler(old);
     EXPECT_GT(files, 20);
 }
 

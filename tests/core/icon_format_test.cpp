@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
-#include "core/messages.h"
 #include "support/icon_fixtures.h"
 
 namespace {
@@ -18,13 +16,15 @@ using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-// Collects what the core shows while it lives.
-struct MessageCatcher {
-    std::vector<std::string> texts;
-    gs::MessageHandler old;
-    MessageCatcher() { old = gs::setMessageHandler([this](const std::string& t) { texts.push_back(t); }); }
-    ~MessageCatcher() { gs::setMessageHandler(old); }
-};
+// The facts of the last image of the icon file `path`, which must be readable.
+std::optional<gs::IconImageInfo> lastImageInfo(const std::filesystem::path& path) {
+    const auto read = gs::readLastIconImageInfo(path);
+    if (!read) {
+        ADD_FAILURE() << testsupport::failureText(read);
+        return std::nullopt;
+    }
+    return *read;
+}
 
 // A 16-byte info header start: biSize 40, biWidth, biHeight, biPlanes, biBitCount,
 // followed by `extra` zero bytes.
@@ -226,7 +226,7 @@ TEST_F(IconFormatFiles, LastImageInfoComesFromTheLastImage) {
     auto png = iconfix::pngHeaderOnly(64, 40, 8, 6);
     const auto three = write("three.ico", makeIconFile({plainDib(16, 16, 4), plainDib(32, 32, 8), plainDib(48, 24, 24)}));
     chmod(three.c_str(), 0444);  // a read-only icon file is valid input
-    auto info = gs::readLastIconImageInfo(three);
+    auto info = lastImageInfo(three);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->width, 48);
     EXPECT_EQ(info->height, 24);
@@ -235,7 +235,7 @@ TEST_F(IconFormatFiles, LastImageInfoComesFromTheLastImage) {
     EXPECT_EQ(info->size, static_cast<int32_t>(plainDib(48, 24, 24).size()));
     EXPECT_EQ(info->offset, static_cast<int32_t>(6 + 48 + plainDib(16, 16, 4).size() + plainDib(32, 32, 8).size()));
 
-    info = gs::readLastIconImageInfo(write("png.ico", makeIconFile({plainDib(16, 16, 4), png})));
+    info = lastImageInfo(write("png.ico", makeIconFile({plainDib(16, 16, 4), png})));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->width, 64);
     EXPECT_EQ(info->height, 40);
@@ -245,16 +245,17 @@ TEST_F(IconFormatFiles, LastImageInfoComesFromTheLastImage) {
     // A last entry whose data lies past the end is passed over.
     auto damaged = makeIconFile({plainDib(16, 16, 4), plainDib(32, 32, 1)});
     damaged.resize(damaged.size() - 1);
-    info = gs::readLastIconImageInfo(write("damaged.ico", damaged));
+    info = lastImageInfo(write("damaged.ico", damaged));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->bitCount, 4);
 
-    MessageCatcher messages;
-    EXPECT_FALSE(gs::readLastIconImageInfo(write("empty.ico", {0, 0, 1, 0, 0, 0})));
-    EXPECT_TRUE(messages.texts.empty());
+    const auto empty = gs::readLastIconImageInfo(write("empty.ico", {0, 0, 1, 0, 0, 0}));
+    ASSERT_TRUE(empty) << "a file without images is read, not failed";
+    EXPECT_FALSE(*empty);
     const auto missing = dir / "missing.ico";
-    EXPECT_FALSE(gs::readLastIconImageInfo(missing));
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Can not open file " + missing.string()});
+    const auto unread = gs::readLastIconImageInfo(missing);
+    EXPECT_FALSE(unread);
+    EXPECT_EQ(testsupport::failureText(unread), "Can not open file " + missing.string());
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST(IconListLook, FrameColourFromFirstCharacter) {
 TEST(IconListLook, StatusText) {
     EXPECT_EQ(gs::listStatusText(1, 5, " 1# 32x32x8bits"),
               "(2/5)     1# 32x32x8bits     Right click to save the icon.");
+    EXPECT_EQ(gs::listStatusText(0, 1000, " 0# 256x256x32bits", 1822),
+              "(1/1000 of 1822)     0# 256x256x32bits     Right click to save the icon.");
 }
 
 TEST(IconListSelection, Clicks) {

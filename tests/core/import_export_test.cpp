@@ -2,7 +2,6 @@
 // export of an icon over a background colour.
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/import_export.h"
 
@@ -101,7 +100,7 @@ TEST(IconOverBackground, MaskKeepsBackgroundAndAlphaBlends) {
     mask.setPixelFormat(PixelFormat::pf8bit);
     const auto icon = gs::createIconIndirect(color, mask);
     ASSERT_TRUE(icon);
-    const Bitmap p = gs::iconOverBackground(*icon, 2, 1, gs::clWhite);
+    const Bitmap p = *gs::iconOverBackground(*icon, 2, 1, gs::clWhite);
     EXPECT_EQ(p.pixelFormat(), PixelFormat::pf24bit);
     // Over white: red 200 x 128/255 + 255 x 127/255 = 100.4 + 127 = 227; green and
     // blue 255 x 127/255 = 127.
@@ -111,7 +110,7 @@ TEST(IconOverBackground, MaskKeepsBackgroundAndAlphaBlends) {
     EXPECT_NEAR(blended.b, 127, 1);
     EXPECT_EQ(p.pixel(1, 0), gs::clWhite);
 
-    EXPECT_THROW(gs::iconOverBackground(gs::IconHandle{}, 2, 1, gs::clBlack), gs::Error);
+    EXPECT_FALSE(gs::iconOverBackground(gs::IconHandle{}, 2, 1, gs::clBlack));
     for (const auto& [w, h] : {std::pair{0, 0}, std::pair{-1, 5}, std::pair{100000, 100000}})
-        EXPECT_THROW(gs::iconOverBackground(*icon, w, h, gs::clBlack), gs::Error);
+        EXPECT_FALSE(gs::iconOverBackground(*icon, w, h, gs::clBlack));
 }

@@ -9,6 +9,7 @@
 #include "core/iconfile/join.h"
 #include "support/pe_builder.h"
 #include "support/test_support.h"
+#include "words/failure_text.h"
 
 namespace {
 
@@ -112,18 +113,36 @@ TEST_F(JoinTest, MultiImageSourcesKeepTheDirectoryApartFromTheData) {
     }());
 }
 
+// The joined file in memory is the very file joinIconFiles writes, and says which
+// source each image came from; a failure is the same as the write's.
+TEST_F(JoinTest, JoinedBytesInMemoryAreTheFileWritten) {
+    const Bytes a = makeDibImage(16, 16, 4, 1), b = makeDibImage(32, 32, 4, 2), c = makeDibImage(48, 48, 8, 3);
+    Bytes damaged = makeIconFile({a, b});
+    poke32(damaged, 6 + 12, 0xFFFFFFF0u);  // its first image lies outside: left out
+    const std::vector<fs::path> sources = {write("two.ico", makeIconFile({a, b})), write("damaged.ico", damaged),
+                                           write("one.ico", makeIconFile({c}))};
+    const auto joined = gs::joinIconFileBytes(sources);
+    ASSERT_TRUE(joined) << testsupport::failureText(joined);
+    ASSERT_TRUE(gs::joinIconFiles(sources, dir_ / "all.ico"));
+    EXPECT_EQ(joined->bytes, testsupport::readFile(dir_ / "all.ico"));
+    EXPECT_EQ(joined->sourceOf, (std::vector<size_t>{0, 0, 1, 2}));
+    const auto missing = gs::joinIconFileBytes({sources[0], dir_ / "gone.ico"});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(testsupport::failureText(missing), "Can not open " + (dir_ / "gone.ico").string() + "!");
+}
+
 TEST_F(JoinTest, FailuresLeaveTheTargetAsItWas) {
     const Bytes old = {1, 2, 3, 4};
     const auto target = write("target.ico", old);
     const auto good = write("good.ico", makeIconFile({makeDibImage(32, 32, 4)}));
-    CapturedMessages messages;
-    EXPECT_FALSE(gs::joinIconFiles({good, dir_ / "gone.ico"}, target));
+    const auto missingSource = gs::joinIconFiles({good, dir_ / "gone.ico"}, target);
+    EXPECT_FALSE(missingSource);
     EXPECT_EQ(testsupport::readFile(target), old);
-    EXPECT_FALSE(gs::joinIconFiles({good}, dir_ / "no-such-folder" / "x.ico"));
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{
-                                  "Can not open " + (dir_ / "gone.ico").string() + "!",
-                                  "Can not open " + (dir_ / "no-such-folder" / "x.ico").string() +
-                                      "!\nNo such file or directory"}));
+    const auto missingFolder = gs::joinIconFiles({good}, dir_ / "no-such-folder" / "x.ico");
+    EXPECT_FALSE(missingFolder);
+    EXPECT_EQ(testsupport::failureText(missingSource), "Can not open " + (dir_ / "gone.ico").string() + "!");
+    EXPECT_EQ(testsupport::failureText(missingFolder),
+              "Can not open " + (dir_ / "no-such-folder" / "x.ico").string() + "!\nNo such file or directory");
     EXPECT_EQ(names(), (std::vector<std::string>{"good.ico", "target.ico"})) << "no temporary file left";
 }
 
@@ -166,13 +185,14 @@ TEST_F(JoinTest, InsertionPutsTheIconFirstAndTheFormerImagesBehind) {
 TEST_F(JoinTest, InsertionFailsWithoutTouchingTheTarget) {
     const Bytes old = makeIconFile({makeDibImage(16, 16, 4)});
     const auto target = write("target.ico", old);
-    CapturedMessages messages;
-    EXPECT_FALSE(gs::insertIconFile(dir_ / "eitemp.ico", target));
+    const auto missingIcon = gs::insertIconFile(dir_ / "eitemp.ico", target);
+    EXPECT_FALSE(missingIcon);
     EXPECT_EQ(testsupport::readFile(target), old);
-    EXPECT_FALSE(gs::insertIconFile(target, dir_ / "absent.ico"));
+    const auto missingTarget = gs::insertIconFile(target, dir_ / "absent.ico");
+    EXPECT_FALSE(missingTarget);
     EXPECT_FALSE(fs::exists(dir_ / "absent.ico"));
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Can not open " + (dir_ / "eitemp.ico").string() + "!",
-                                                         "Can not open " + (dir_ / "absent.ico").string() + "!"}));
+    EXPECT_EQ(testsupport::failureText(missingIcon), "Can not open " + (dir_ / "eitemp.ico").string() + "!");
+    EXPECT_EQ(testsupport::failureText(missingTarget), "Can not open " + (dir_ / "absent.ico").string() + "!");
 }
 
 // Nothing that fails, finds nothing or would pass the format's limits ever touches the
@@ -194,7 +214,7 @@ TEST_F(JoinTest, NothingToWriteLeavesTheTargetAlone) {
 
     struct Case {
         const char* name;
-        std::function<bool()> run;
+        std::function<gs::Result<size_t>()> run;
         std::string message;  // its start
     };
     const Case cases[] = {
@@ -219,10 +239,9 @@ TEST_F(JoinTest, NothingToWriteLeavesTheTargetAlone) {
     };
     const auto before = names();
     for (const Case& c : cases) {
-        CapturedMessages messages;
-        EXPECT_FALSE(c.run()) << c.name;
-        ASSERT_EQ(messages.texts.size(), 1u) << c.name;
-        EXPECT_EQ(messages.texts[0].substr(0, c.message.size()), c.message) << c.name;
+        const auto result = c.run();
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(testsupport::failureText(result).substr(0, c.message.size()), c.message) << c.name;
         EXPECT_EQ(testsupport::readFile(target), old) << c.name;
         EXPECT_EQ(names(), before) << c.name;
     }
@@ -232,9 +251,9 @@ TEST_F(JoinTest, NothingToWriteLeavesTheTargetAlone) {
 // The image count's limit is the format's: 65535 images are still written.
 TEST_F(JoinTest, TheImageLimitItselfIsWritten) {
     const auto full = write("full.ico", manyImages(65535));
-    size_t count = 0;
-    ASSERT_TRUE(gs::joinIconFiles({full}, dir_ / "out.ico", &count));
-    EXPECT_EQ(count, 65535u);
+    const auto count = gs::joinIconFiles({full}, dir_ / "out.ico");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(*count, 65535u);
     std::vector<uint32_t> expected(65535);
     std::iota(expected.begin(), expected.end(), 0u);
     EXPECT_EQ(pixelsOf(testsupport::readFile(dir_ / "out.ico")), expected);
@@ -246,9 +265,9 @@ TEST_F(JoinTest, InsertionKeepsEveryImageOfALargeFile) {
     Bytes icon = makeDibImage(1, 1, 32);
     poke32(icon, 40, 0xABCDEF);
     const auto work = write("eitemp.ico", makeIconFile({icon}));
-    size_t count = 0;
-    ASSERT_TRUE(gs::insertIconFile(work, target, nullptr, &count));
-    EXPECT_EQ(count, 1501u);
+    const auto count = gs::insertIconFile(work, target);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(*count, 1501u);
     std::vector<uint32_t> expected(1501);
     std::iota(expected.begin() + 1, expected.end(), 0u);
     expected[0] = 0xABCDEF;
@@ -267,14 +286,13 @@ TEST_F(JoinTest, InsertionAsksBeforeLeavingImagesOut) {
     const auto work = write("eitemp.ico", makeIconFile({icon}));
 
     for (const bool yes : {false, true}) {
-        CapturedMessages messages;
         std::vector<std::string> statements;
-        const bool written = gs::insertIconFile(work, target, [&](const std::string& statement) {
-            statements.push_back(statement);
+        const auto written = gs::insertIconFile(work, target, [&](const gs::Failure& loss) {
+            statements.push_back(words::imagesLeftOutStatement(loss));
             return yes;
         });
-        EXPECT_EQ(written, yes);
-        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_EQ(written.ok(), yes);
+        EXPECT_EQ(testsupport::failureText(written), "") << "a refusal the person chose needs no message";
         EXPECT_EQ(statements, (std::vector<std::string>{
                                   "Icon file\n" + target.string() +
                                   "\nholds 2 images that cannot be read (1 and 3, counted from 0); inserting the "
@@ -293,10 +311,10 @@ TEST_F(JoinTest, InsertionAsksBeforeLeavingImagesOut) {
 
     // Without anyone to ask, nothing is written and the message says why.
     write("target.ico", old);
-    CapturedMessages messages;
-    EXPECT_FALSE(gs::insertIconFile(work, target));
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NE(messages.texts[0].find("inserting the icon would leave them out. Nothing was written."), std::string::npos);
+    const auto unasked = gs::insertIconFile(work, target);
+    EXPECT_FALSE(unasked);
+    EXPECT_NE(testsupport::failureText(unasked).find("inserting the icon would leave them out. Nothing was written."),
+              std::string::npos);
     EXPECT_EQ(testsupport::readFile(target), old);
 }
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "core/gdi/bitmap_file.h"
 #include "support/test_support.h"
 
@@ -101,7 +100,7 @@ TEST(JpegCorpus, MatchesImageMagickForEveryKind) {
         const fs::path p = dir / name;
         if (!fs::exists(p)) continue;
         const auto b = gs::decodeJpeg(bytesOf(p));
-        ASSERT_TRUE(b.has_value());
+        ASSERT_TRUE(b);
         expectClose(*b, magickPixels(p), 3, 0.5);
     }
 }
@@ -123,13 +122,13 @@ TEST(JpegCorpus, CmykPictureLooksLikeItsRgbTwin) {
 TEST(JpegCorpus, CutShortFilesAreRefused) {
     GS_REQUIRE_CORPUS();
     const fs::path dir = testsupport::corpusDir() / "pillow";
-    EXPECT_FALSE(gs::decodeJpeg(bytesOf(dir / "truncated_jpeg.jpg")).has_value());
+    EXPECT_FALSE(gs::decodeJpeg(bytesOf(dir / "truncated_jpeg.jpg")));
     auto hopper = bytesOf(dir / "hopper.jpg");
     ASSERT_FALSE(hopper.empty());
-    ASSERT_TRUE(gs::decodeJpeg(hopper).has_value());
+    ASSERT_TRUE(gs::decodeJpeg(hopper));
     for (size_t keep : {size_t{0}, size_t{2}, size_t{100}, hopper.size() / 2, hopper.size() - 2}) {
         std::vector<uint8_t> cut(hopper.begin(), hopper.begin() + static_cast<std::ptrdiff_t>(keep));
-        EXPECT_FALSE(gs::decodeJpeg(cut).has_value()) << keep;
+        EXPECT_FALSE(gs::decodeJpeg(cut)) << keep;
     }
 }
 
@@ -152,7 +151,7 @@ TEST(Jpeg, MadeByImageMagickInEveryKind) {
         const auto jpeg = magickJpeg(dir, kind);
         ASSERT_FALSE(jpeg.empty());
         const auto b = gs::decodeJpeg(jpeg);
-        ASSERT_TRUE(b.has_value());
+        ASSERT_TRUE(b);
         expectClose(*b, magickPixels(dir / "made.jpg"), 3, 0.5);
     }
 }
@@ -184,34 +183,38 @@ TEST(Jpeg, DeclaredSizesOutsideTheLimitsAreRefused) {
     for (auto [w, h] : sizes) {
         auto bad = good;
         setDeclaredSize(bad, w, h);
-        EXPECT_FALSE(gs::decodeJpeg(bad).has_value()) << w << "x" << h;
+        EXPECT_FALSE(gs::decodeJpeg(bad)) << w << "x" << h;
     }
 }
 
 TEST(Jpeg, GarbageIsRefused) {
-    EXPECT_FALSE(gs::decodeJpeg({}).has_value());
+    EXPECT_FALSE(gs::decodeJpeg({}));
     const std::vector<uint8_t> soi = {0xFF, 0xD8, 0xFF, 0xD9};
-    EXPECT_FALSE(gs::decodeJpeg(soi).has_value());
+    EXPECT_FALSE(gs::decodeJpeg(soi));
     std::vector<uint8_t> noise(4096);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 7919 >> 3);
-    EXPECT_FALSE(gs::decodeJpeg(noise).has_value());
+    EXPECT_FALSE(gs::decodeJpeg(noise));
 }
 
-TEST(JpegToBitmap, WritesA24BitBitmapOrThrowsAndWritesNothing) {
+TEST(JpegToBitmap, WritesA24BitBitmapOrFailsAndWritesNothing) {
     if (!haveMagick()) GTEST_SKIP() << "ImageMagick not installed";
     testsupport::TempDir dir;
     const auto jpeg = magickJpeg(dir, "-quality 90");
     ASSERT_FALSE(jpeg.empty());
-    gs::JpegToBitmap(dir / "made.jpg", dir / "eitemp.bmp");
-    const auto bmp = gs::loadBitmapFile(dir / "eitemp.bmp");
+    ASSERT_TRUE(gs::JpegToBitmap(dir / "made.jpg", dir / "eitemp.bmp"));
+    const gs::Bitmap bmp = *gs::loadBitmapFile(dir / "eitemp.bmp");
     EXPECT_EQ(bmp.pixelFormat(), gs::PixelFormat::pf24bit);
     EXPECT_EQ(bmp.width(), 64);
     EXPECT_EQ(bmp.height(), 48);
 
     std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
     testsupport::writeFile(dir / "cut.jpg", cut);
-    EXPECT_THROW(gs::JpegToBitmap(dir / "cut.jpg", dir / "other.bmp"), gs::Error);
-    EXPECT_THROW(gs::JpegToBitmap(dir / "absent.jpg", dir / "other.bmp"), gs::Error);
+    const gs::Status damaged = gs::JpegToBitmap(dir / "cut.jpg", dir / "other.bmp");
+    EXPECT_FALSE(damaged);
+    EXPECT_EQ(testsupport::failureText(damaged), "JPEG picture is not valid: " + (dir / "cut.jpg").string());
+    const gs::Status absent = gs::JpegToBitmap(dir / "absent.jpg", dir / "other.bmp");
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(testsupport::failureText(absent), "Can not open file " + (dir / "absent.jpg").string());
     EXPECT_FALSE(fs::exists(dir / "other.bmp"));
 }
 

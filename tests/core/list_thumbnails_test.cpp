@@ -3,6 +3,8 @@
 // area of the picture (the same pixels whichever area is asked for).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/iconfile/list_thumbnails.h"
 #include "core/iconfile/split.h"
 #include "support/icon_fixtures.h"
@@ -137,6 +139,51 @@ TEST(ListThumbnails, MadeOnceFromOfferedBytesAndKeptWhileListed) {
     EXPECT_EQ(thumbs.heldBytes(), 0u);
 }
 
+// Each image's findings are checked from the bytes its thumbnail is made from (offered
+// or read once): only those about the image, and the mark is the worst error or warning.
+TEST(ListThumbnails, FindingsOfEachImageComeWithItsThumbnail) {
+    testsupport::TempDir dir;
+    const std::string clear = (dir / "clear.ico").string(), zero = (dir / "zero.ico").string();
+    // Alpha 0 everywhere: drawn opaque by Windows, a warning. A lone 16-pixel image also
+    // lacks most sizes, which is no fault of the image.
+    // Each file as the splitting writes it, its entry taken from its image.
+    testsupport::writeFile(zero, gs::singleImageIconFile(iconfix::plainDib(16, 16, 32, 0x00336699)));
+    gs::ListThumbnails thumbs;
+    thumbs.offer(clear, gs::singleImageIconFile(iconfix::plainDib(32, 32, 32, 0xFF336699)));
+    const auto& none = thumbs.findings(clear);
+    EXPECT_TRUE(std::none_of(none.begin(), none.end(), [](const gs::Finding& f) { return f.severity != gs::Severity::Note; }));
+    EXPECT_FALSE(gs::listFindingMark(none));
+    const std::vector<gs::Finding> found = thumbs.findings(zero);
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const gs::Finding& f) { return f.check == gs::Check::AlphaZero; }));
+    EXPECT_TRUE(std::all_of(found.begin(), found.end(), [](const gs::Finding& f) { return f.image == 0u; }));
+    EXPECT_EQ(gs::listFindingMark(found), gs::Severity::Warning);
+    // Made once, with the thumbnail: a later change of the file is not seen.
+    testsupport::writeFile(zero, iconOf(16, 16, 0x336699));
+    EXPECT_EQ(thumbs.findings(zero).size(), found.size());
+    EXPECT_TRUE(thumbs.has(zero));
+    EXPECT_TRUE(thumbs.findings((dir / "gone.ico").string()).empty());
+    // A damaged file is marked for what is wrong with it, though it shows no image.
+    const std::string damaged = (dir / "damaged.ico").string();
+    thumbs.offer(damaged, std::vector<uint8_t>{0, 0, 1, 0, 1});
+    EXPECT_TRUE(thumbs.get(damaged).empty());
+    EXPECT_EQ(gs::listFindingMark(thumbs.findings(damaged)), gs::Severity::Error);
+
+    const auto finding = [](gs::Severity s) {
+        gs::Finding f;
+        f.severity = s;
+        return f;
+    };
+    using S = gs::Severity;
+    const struct {
+        std::vector<gs::Finding> findings;
+        std::optional<S> mark;
+    } marks[] = {{{}, {}},
+                 {{finding(S::Note)}, {}},
+                 {{finding(S::Note), finding(S::Warning)}, S::Warning},
+                 {{finding(S::Warning), finding(S::Error), finding(S::Note)}, S::Error}};
+    for (const auto& m : marks) EXPECT_EQ(gs::listFindingMark(m.findings), m.mark) << m.findings.size();
+}
+
 // While a source of large images is split into the list, the bytes it keeps never pass
 // its budget: the first files' bytes are kept (their thumbnails need no file), the
 // others are read back from their files, and every thumbnail shows its own image.
@@ -177,11 +224,12 @@ TEST(ListThumbnails, OfferedBytesStayWithinTheBudget) {
         gs::ListThumbnails thumbs(kBudget);
         gs::StringList names, lines;
         size_t most = 0;
-        gs::SplitIconFile(dir / "source.ico", work, names, lines,
-                          [&](const std::string& path, std::span<const uint8_t> bytes) {
-                              thumbs.offer(path, bytes);
-                              most = std::max(most, thumbs.heldBytes());
-                          });
+        const auto split = gs::SplitIconFile(dir / "source.ico", work, names, lines,
+                                             [&](const std::string& path, std::span<const uint8_t> bytes) {
+                                                 thumbs.offer(path, bytes);
+                                                 most = std::max(most, thumbs.heldBytes());
+                                             });
+        ASSERT_TRUE(split) << testsupport::failureText(split);
         ASSERT_EQ(names.size(), c.images);
         EXPECT_LE(most, kBudget);
         const size_t kept = kBudget / std::filesystem::file_size(names[0]);  // the files are of one size
@@ -215,12 +263,14 @@ protected:
             out, area, 4, static_cast<int>(thumbs.size()),
             [this](int i) {
                 return gs::ListCellPicture{i == 4 ? gs::TColor{164645} : gs::TColor{81056},
-                                           &thumbs[static_cast<size_t>(i)], &caption};
+                                           &thumbs[static_cast<size_t>(i)], &caption, marks[static_cast<size_t>(i)]};
             },
             sel);
         return out;
     }
     std::vector<gs::Bitmap> thumbs;
+    // The 256-pixel image and the one that cannot be drawn have errors, the 48-pixel one a warning.
+    std::vector<std::optional<gs::Severity>> marks{gs::Severity::Error, gs::Severity::Error, {}, gs::Severity::Warning, {}};
     gs::Bitmap caption;
 };
 
@@ -251,6 +301,25 @@ TEST_F(ListDrawing, CellsFramesThumbnailsCaptionsAndSelection) {
     EXPECT_EQ(sel.pixel(5, 60), gs::RGB(0, 255, 255)) << "red inverted";
     EXPECT_EQ(sel.pixel(6, 60), gs::RGB(255, 0, 0));
     EXPECT_EQ(sel.pixel(2, 60), gs::clWhite);
+}
+
+// A cell whose image has errors or warnings shows a small mark in its top-right
+// corner, over the thumbnail and inside the selection frame; other cells show none.
+TEST_F(ListDrawing, MarksOfErrorsAndWarnings) {
+    const gs::TColor red = gs::RGB(208, 32, 32), amber = gs::RGB(240, 160, 0), dark = gs::RGB(32, 32, 32);
+    ASSERT_EQ(gs::listMarkRect(0, 0), (TRect{110, 8, 121, 19}));
+    const gs::Bitmap all = draw({0, 0, 576, 376}, gs::listSelectionFrame(0, 0));
+    struct Probe { int x, y; gs::TColor color; const char* what; };
+    const Probe probes[] = {
+        {115, 9, red, "error: a red disk"},          {115, 13, gs::clWhite, "crossed by a white bar"},
+        {110, 8, gs::RGB(255, 0, 0), "its corner: the thumbnail"}, {108, 13, gs::RGB(255, 0, 0), "left of it"},
+        {384 + 115, 8, amber, "warning: the triangle's point"}, {384 + 110, 18, amber, "its base"},
+        {384 + 115, 12, dark, "the ! in it"},         {384 + 115, 16, dark, "the !'s dot"},
+        {384 + 110, 9, gs::clWhite, "beside the point: white"},
+        {128 + 115, 9, red, "a cell left white shows its mark"}, {128, 50, gs::clWhite, "but no frame"},
+        {256 + 115, 13, gs::clWhite, "no findings: no mark"}, {3, 13, gs::clBlack, "the selection frame is still drawn"},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(all.pixel(p.x, p.y), p.color) << p.what << " at " << p.x << "," << p.y;
 }
 
 TEST_F(ListDrawing, AnyAreaShowsThePixelsOfTheWholePicture) {

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "core/error.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/iconfile/icon_decode.h"
 #include "core/iconfile/icon_format.h"
@@ -111,7 +110,7 @@ TEST(PngToBitmap, EveryColourTypeFollowsTheAlphaRule) {
     for (const TypeCase& c : typeCases()) {
         SCOPED_TRACE(c.name);
         const auto b = gs::decodePngPicture(c.png);
-        ASSERT_TRUE(b.has_value());
+        ASSERT_TRUE(b);
         EXPECT_EQ(b->pixelFormat(), c.format);
         ASSERT_EQ(b->width(), static_cast<int>(c.expected.size()));
         for (size_t x = 0; x < c.expected.size(); ++x) {
@@ -127,8 +126,8 @@ TEST(PngToBitmap, WritesThirtyTwoOrTwentyFourBitFiles) {
     for (const TypeCase& c : typeCases()) {
         SCOPED_TRACE(c.name);
         testsupport::writeFile(dir / "p.png", c.png);
-        gs::PngToBitmap(dir / "p.png", dir / "eitemp.bmp");
-        const auto b = gs::loadBitmapFile(dir / "eitemp.bmp");
+        ASSERT_TRUE(gs::PngToBitmap(dir / "p.png", dir / "eitemp.bmp"));
+        const gs::Bitmap b = *gs::loadBitmapFile(dir / "eitemp.bmp");
         EXPECT_EQ(b.pixelFormat(), c.format);
         const gs::RgbQuad q = b.pixelQuad(0, 0), e = c.expected[0];
         EXPECT_EQ(std::vector<int>({q.b, q.g, q.r, q.reserved}), std::vector<int>({e.b, e.g, e.r, e.reserved}));
@@ -139,16 +138,20 @@ TEST(PngToBitmap, DamagedAndOversizedPicturesAreRefused) {
     testsupport::TempDir dir;
     const Bytes good = makePng(2, 1, 8, 6, {{1, 2, 3, 4, 5, 6, 7, 8}});
     for (size_t keep : {size_t{0}, size_t{8}, size_t{20}, good.size() - 20, good.size() - 13}) {
-        EXPECT_FALSE(gs::decodePngPicture(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep))).has_value())
+        EXPECT_FALSE(gs::decodePngPicture(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep))))
             << keep;
     }
     // Declared sizes of nothing and of ten billion pixels, refused from the header.
     for (auto [w, h] : {std::pair<uint32_t, uint32_t>{0, 0}, {100000, 100000}, {40000, 1}, {1, 0}}) {
-        EXPECT_FALSE(gs::decodePngPicture(makePng(w, h, 8, 6, {{0, 0, 0, 0}})).has_value()) << w << "x" << h;
+        EXPECT_FALSE(gs::decodePngPicture(makePng(w, h, 8, 6, {{0, 0, 0, 0}}))) << w << "x" << h;
     }
     testsupport::writeFile(dir / "cut.png", Bytes(good.begin(), good.begin() + 30));
-    EXPECT_THROW(gs::PngToBitmap(dir / "cut.png", dir / "out.bmp"), gs::Error);
-    EXPECT_THROW(gs::PngToBitmap(dir / "absent.png", dir / "out.bmp"), gs::Error);
+    const gs::Status damaged = gs::PngToBitmap(dir / "cut.png", dir / "out.bmp");
+    EXPECT_FALSE(damaged);
+    EXPECT_EQ(testsupport::failureText(damaged), "PNG picture is not valid: " + (dir / "cut.png").string());
+    const gs::Status absent = gs::PngToBitmap(dir / "absent.png", dir / "out.bmp");
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(testsupport::failureText(absent), "Can not open file " + (dir / "absent.png").string());
     EXPECT_FALSE(fs::exists(dir / "out.bmp"));
 }
 
@@ -168,7 +171,7 @@ TEST(PngToBitmap, CorpusMatchesImageMagick) {
         const fs::path p = dir / name;
         if (!fs::exists(p)) continue;
         const auto b = gs::decodePngPicture(testsupport::readFile(p));
-        ASSERT_TRUE(b.has_value());
+        ASSERT_TRUE(b);
         const bool alpha = b->pixelFormat() == PixelFormat::pf32bit;
         const std::string cmd = alpha ? "convert '" + p.string() + "' -depth 8 rgba:- 2>/dev/null"
                                       : "convert '" + p.string() + "' -background 'rgb(254,255,255)' -alpha remove -alpha off -depth 8 rgb:- 2>/dev/null";
@@ -225,7 +228,7 @@ TEST(IconToPng, MaskMakesClearPixelsAndDepthDecidesAlpha) {
 TEST(IconToPng, WritesAn8BitRgbaPngThatImageMagickReads) {
     testsupport::TempDir dir;
     const auto icon = makeIcon(48, 48, 24);
-    gs::IconToPng(icon, 24, dir / "icon.png");
+    ASSERT_TRUE(gs::IconToPng(icon, 24, dir / "icon.png"));
     const Bytes png = testsupport::readFile(dir / "icon.png");
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(png[24], 8) << "bit depth";
@@ -242,10 +245,15 @@ TEST(IconToPng, WritesAn8BitRgbaPngThatImageMagickReads) {
         }
 }
 
-TEST(IconToPng, InvalidIconOrUnwritablePathThrows) {
+TEST(IconToPng, InvalidIconOrUnwritablePathFails) {
     testsupport::TempDir dir;
-    EXPECT_THROW(gs::IconToPng(gs::IconHandle{}, 32, dir / "a.png"), gs::Error);
-    EXPECT_THROW(gs::IconToPng(makeIcon(4, 4, 32), 32, dir / "no" / "a.png"), gs::Error);
+    const gs::Status invalid = gs::IconToPng(gs::IconHandle{}, 32, dir / "a.png");
+    EXPECT_FALSE(invalid);
+    EXPECT_EQ(testsupport::failureText(invalid), "The icon can not be written as PNG");
+    const gs::Status unwritable = gs::IconToPng(makeIcon(4, 4, 32), 32, dir / "no" / "a.png");
+    EXPECT_FALSE(unwritable);
+    EXPECT_EQ(testsupport::failureText(unwritable).rfind("Can not write file " + (dir / "no" / "a.png").string() + ": ", 0), 0u)
+        << testsupport::failureText(unwritable);
     EXPECT_FALSE(fs::exists(dir / "a.png"));
 }
 

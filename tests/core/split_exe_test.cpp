@@ -16,7 +16,9 @@ protected:
     int split(const PeOptions& o, const std::string& name = "app.dll") {
         const fs::path p = src_ / name;
         testsupport::writeFile(p, buildPe(o).bytes);
-        return gs::SplitIconFile(p, work_.path(), names, lines);
+        const auto count = gs::SplitIconFile(p, work_.path(), names, lines);
+        EXPECT_TRUE(count) << testsupport::failureText(count);
+        return count ? *count : -1;
     }
     PeOptions options() const {
         PeOptions o;
@@ -57,7 +59,7 @@ TEST_P(SplitExe, AllImagesInTableOrderWithTheirInfoLines) {
     o.icons = {icon(1, makeDibImage(16, 16, 4)), icon(2, makeDibImage(32, 32, 32)),
                icon(3, makeDibImage(48, 48, 24), true), icon(4, makePngImage(256, 256))};
     EXPECT_EQ(split(o, "APP.EXE"), 4);
-    EXPECT_EQ(lines, (StringList{" 0# 16x16x4bits", " 1# 32x32x32bits", " 2# 48x48x24bits", " 3# 0x0x32bits"}));
+    EXPECT_EQ(lines, (StringList{" 0# 16x16x4bits", " 1# 32x32x32bits", " 2# 48x48x24bits", " 3# 256x256x32bits"}));
     EXPECT_EQ(imageOf(2), makeDibImage(48, 48, 24));
     EXPECT_EQ(imageOf(3), makePngImage(256, 256));
 }
@@ -67,9 +69,11 @@ TEST(SplitExeFile, NoExecutableHeaderGivesTheMessageAndNoFiles) {
     const fs::path p = src / "picture.bmp";
     testsupport::writeFile(p, std::vector<uint8_t>(5000, 'x'));
     StringList names = {"one"}, lines = {" 0# one"};
-    CapturedMessages messages;
-    EXPECT_EQ(gs::SplitIconFile(p, work.path(), names, lines), 1);
-    EXPECT_EQ(messages.texts, StringList{"There is no icon in this file!"});
+    const auto count = gs::SplitIconFile(p, work.path(), names, lines);
+    EXPECT_FALSE(count);
+    EXPECT_EQ(testsupport::failureText(count), "There is no icon in this file!");
+    EXPECT_EQ(names, StringList{"one"});
+    EXPECT_EQ(lines, StringList{" 0# one"});
     EXPECT_TRUE(fs::is_empty(work.path()));
 }
 

@@ -2,7 +2,6 @@
 // lines, the bytes written, and damaged directories.
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "core/iconfile/icon_format.h"
 #include "core/iconfile/split.h"
 #include "support/pe_builder.h"
@@ -22,10 +21,17 @@ protected:
         return p;
     }
     std::string work(const std::string& name) const { return (work_ / name).string(); }
-    int split(const fs::path& p) { return gs::SplitIconFile(p, work_.path(), names, lines); }
+    // The count of names after splitting `p`, or -1 when the splitting fails; `said`
+    // holds the sentence of the failure (empty after a success).
+    int split(const fs::path& p) {
+        const auto count = gs::SplitIconFile(p, work_.path(), names, lines);
+        said = testsupport::failureText(count);
+        return count ? *count : -1;
+    }
 
     testsupport::TempDir src_, work_;
     StringList names, lines;
+    std::string said;
 };
 
 TEST_F(SplitIconFile, ThreeImagesThenTheSameAgain) {
@@ -88,12 +94,14 @@ TEST_F(SplitIconFile, CountsOfZeroAnd1200) {
     EXPECT_EQ(lines.back(), " 999# 16x16x1bits");
 }
 
-TEST_F(SplitIconFile, SidesOf256ShowAsZero) {
+TEST_F(SplitIconFile, SidesOf256AreStoredAsZeroAndShowAs256) {
     const auto png = makePngImage(256, 256);
     ASSERT_EQ(split(source("big.ico", makeIconFile({makeDibImage(256, 256, 32), png}))), 2);
     // 256 x 256 at 8 bits x 4 channels, from the PNG's own header
-    EXPECT_EQ(lines, (StringList{" 0# 0x0x32bits", " 1# 0x0x32bits"}));
+    EXPECT_EQ(lines, (StringList{" 0# 256x256x32bits", " 1# 256x256x32bits"}));
     const auto written = testsupport::readFile(names[1]);
+    EXPECT_EQ(written[6], 0) << "the entry's width byte";
+    EXPECT_EQ(written[7], 0) << "the entry's height byte";
     EXPECT_EQ(std::vector<uint8_t>(written.begin() + 22, written.end()), png);  // copied unchanged
 }
 
@@ -103,11 +111,10 @@ TEST_F(SplitIconFile, IconHeadersAreRecognisedWhateverTheExtension) {
     for (const char* name : {"pointer.cur", "icon.bin", "disguised.exe", "noextension"}) {
         names.clear();
         lines.clear();
-        CapturedMessages messages;
         EXPECT_EQ(split(source(name, std::string(name) == "pointer.cur" ? cursor : icon)),
                   std::string(name) == "pointer.cur" ? 1 : 2)
             << name;
-        EXPECT_TRUE(messages.texts.empty()) << name;
+        EXPECT_EQ(said, "") << name;
         EXPECT_EQ(names[0], work("ic0_0.ico")) << name;
         for (const auto& n : names) fs::remove(n);
     }
@@ -121,9 +128,9 @@ TEST_F(SplitIconFile, HeadersThatDoNotHoldTheirDirectoryGoToTheExecutableBranch)
         {1, 0, 1, 0, 1, 0},                       // reserved not 0
     };
     for (const auto& bytes : notIcons) {
-        CapturedMessages messages;
-        EXPECT_EQ(split(source("file.cur", bytes)), 0);
-        EXPECT_EQ(messages.texts, StringList{"There is no icon in this file!"});
+        EXPECT_EQ(split(source("file.cur", bytes)), -1);
+        EXPECT_EQ(said, "There is no icon in this file!");
+        EXPECT_TRUE(names.empty());
     }
 }
 
@@ -134,18 +141,20 @@ TEST_F(SplitIconFile, UpperCaseExtensionIsAnIconFile) {
 TEST_F(SplitIconFile, SourcesThatCannotBeOpened) {
     names = {"kept"};
     lines = {" 0# kept"};
-    CapturedMessages messages;
     EXPECT_EQ(split(src_ / "gone.ico"), -1);
-    EXPECT_EQ(split(src_ / "gone.dll"), 1);
+    EXPECT_EQ(said, "Can not open " + (src_ / "gone.ico").string() + "!");
+    EXPECT_EQ(split(src_ / "gone.dll"), -1);
+    EXPECT_EQ(said, "Can not open file " + (src_ / "gone.dll").string());
     EXPECT_EQ(names, StringList{"kept"});
     EXPECT_EQ(lines, StringList{" 0# kept"});
-    EXPECT_EQ(messages.texts, (StringList{"Can not open " + (src_ / "gone.ico").string() + "!",
-                                          "Can not open file " + (src_ / "gone.dll").string()}));
 }
 
-TEST_F(SplitIconFile, MissingWorkFolderRaisesAnError) {
+TEST_F(SplitIconFile, MissingWorkFolderFailsWithTheReason) {
     const auto file = source("one.ico", makeIconFile({makeDibImage(32, 32, 8)}));
-    EXPECT_THROW(gs::SplitIconFile(file, work_ / "missing", names, lines), gs::Error);
+    const auto count = gs::SplitIconFile(file, work_ / "missing", names, lines);
+    EXPECT_FALSE(count);
+    EXPECT_EQ(testsupport::failureText(count),
+              "Cannot create file " + (work_ / "missing" / "ic0_0.ico").string() + ". No such file or directory");
     EXPECT_TRUE(names.empty());
     EXPECT_TRUE(lines.empty());
 }

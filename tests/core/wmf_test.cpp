@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "core/gdi/bitmap_file.h"
 #include "support/test_support.h"
 #include "support/wmf_builder.h"
@@ -44,11 +43,11 @@ TEST(Metafile, DrawsAtItsOwnSizeOntoWhiteKeepingTheFrame) {
         SCOPED_TRACE(window ? "window set" : "placeable bounds only");
         const auto wmf = makeMetafile(rightHalfRed(window));
         const auto size = gs::metafileSize(wmf);
-        ASSERT_TRUE(size.has_value());
+        ASSERT_TRUE(size);
         EXPECT_EQ(size->width, 96);   // 1000 units at 1000 per inch, 96 pixels per inch
         EXPECT_EQ(size->height, 48);
         const auto b = gs::renderMetafile(wmf);
-        ASSERT_TRUE(b.has_value());
+        ASSERT_TRUE(b);
         EXPECT_EQ(b->pixelFormat(), gs::PixelFormat::pf24bit);
         ASSERT_EQ(b->width(), 96);
         ASSERT_EQ(b->height(), 48);
@@ -75,7 +74,7 @@ TEST(Metafile, CorpusFilesRenderAtTheirSize) {
         const auto bytes = testsupport::readFile(dir / c.file);
         if (bytes.empty()) continue;
         const auto b = gs::renderMetafile(bytes);
-        ASSERT_TRUE(b.has_value());
+        ASSERT_TRUE(b);
         EXPECT_EQ(b->width(), c.w);
         EXPECT_EQ(b->height(), c.h);
         size_t inked = 0;
@@ -93,20 +92,21 @@ TEST(Metafile, EnhancedMetafileIsNotAWindowsMetafile) {
     const auto bytes = testsupport::readFile(emf);
     ASSERT_FALSE(bytes.empty());
     EXPECT_TRUE(gs::looksLikeEnhancedMetafile(bytes));
-    EXPECT_FALSE(gs::renderMetafile(bytes).has_value());
+    EXPECT_FALSE(gs::renderMetafile(bytes));
     // Named .wmf, it is refused all the same and nothing is written.
     testsupport::writeFile(dir / "drawing.wmf", bytes);
-    EXPECT_THROW(gs::MetafileToBitmap(dir / "drawing.wmf", dir / "eitemp.bmp"), gs::Error);
+    EXPECT_EQ(testsupport::failureText(gs::MetafileToBitmap(dir / "drawing.wmf", dir / "eitemp.bmp")),
+              "Metafile is not valid: " + (dir / "drawing.wmf").string());
     EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
 }
 
 TEST(Metafile, DamagedMetafilesAreRefused) {
     const auto good = makeMetafile(rightHalfRed(true));
-    ASSERT_TRUE(gs::renderMetafile(good).has_value());
+    ASSERT_TRUE(gs::renderMetafile(good));
     // Every cut short of the end-of-file record.
     for (size_t keep = 0; keep < good.size(); keep += 3) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep));
-        EXPECT_FALSE(gs::renderMetafile(cut).has_value()) << keep;
+        EXPECT_FALSE(gs::renderMetafile(cut)) << keep;
     }
     struct Patch { const char* what; size_t at; std::vector<uint8_t> bytes; };
     const size_t h = 22, rec = 22 + 18;
@@ -123,7 +123,7 @@ TEST(Metafile, DamagedMetafilesAreRefused) {
     for (const Patch& p : patches) {
         auto bad = good;
         std::copy(p.bytes.begin(), p.bytes.end(), bad.begin() + static_cast<std::ptrdiff_t>(p.at));
-        EXPECT_FALSE(gs::renderMetafile(bad).has_value()) << p.what;
+        EXPECT_FALSE(gs::renderMetafile(bad)) << p.what;
     }
 }
 
@@ -143,7 +143,7 @@ public:
 TEST(Metafile, SizesOutsideTheLimitsAreRefusedBeforeDrawing) {
     const auto atLimit = makeMetafile(rightHalfRed(false), true, 2048, 2048, 96);
     const auto size = gs::metafileSize(atLimit);
-    ASSERT_TRUE(size.has_value()) << "2048 x 2048 pixels is the largest";
+    ASSERT_TRUE(size) << "2048 x 2048 pixels is the largest";
     EXPECT_EQ(size->width, 2048);
     EXPECT_EQ(size->height, 2048);
 
@@ -163,19 +163,17 @@ TEST(Metafile, SizesOutsideTheLimitsAreRefusedBeforeDrawing) {
     };
     testsupport::TempDir empty, dir;
     FontFolder noFonts(empty.path().string());
-    ASSERT_THROW(gs::metafileSize(makeMetafile(rightHalfRed(true))), gs::MetafileDrawingUnavailable);
+    const auto withoutFonts = gs::metafileSize(makeMetafile(rightHalfRed(true)));
+    ASSERT_FALSE(withoutFonts);
+    ASSERT_EQ(withoutFonts.failure().fault, gs::Fault::MissingFonts);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(gs::inspectMetafile(c.wmf).has_value()) << "sound records";
-        EXPECT_FALSE(gs::metafileSize(c.wmf).has_value());
-        EXPECT_FALSE(gs::renderMetafile(c.wmf).has_value());
+        ASSERT_TRUE(gs::inspectMetafile(c.wmf)) << "sound records";
+        EXPECT_FALSE(gs::metafileSize(c.wmf));
+        EXPECT_FALSE(gs::renderMetafile(c.wmf));
         testsupport::writeFile(dir / "pic.wmf", c.wmf);
-        try {
-            gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
-            ADD_FAILURE() << "drawn";
-        } catch (const gs::Error& e) {
-            EXPECT_EQ(std::string(e.what()), "Metafile is not valid: " + (dir / "pic.wmf").string());
-        }
+        EXPECT_EQ(testsupport::failureText(gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp")),
+                  "Metafile is not valid: " + (dir / "pic.wmf").string());
         EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
     }
 }
@@ -183,7 +181,7 @@ TEST(Metafile, SizesOutsideTheLimitsAreRefusedBeforeDrawing) {
 TEST(Metafile, LargestRecordFieldIsMendedNotTrusted) {
     auto wmf = makeMetafile(rightHalfRed(true));
     for (size_t i = 0; i < 4; ++i) wmf[22 + 12 + i] = 0xFF;
-    EXPECT_TRUE(gs::renderMetafile(wmf).has_value());
+    EXPECT_TRUE(gs::renderMetafile(wmf));
 }
 
 TEST(Metafile, DrawingThatTakesTooLongIsGivenUp) {
@@ -194,18 +192,14 @@ TEST(Metafile, DrawingThatTakesTooLongIsGivenUp) {
                                       {0x0325, {2, 100, 100, 900, 900}},
                                       {0x0817, {900, 900, 100, 100, 500, 900, 500, 100}}};
     const auto wmf = makeMetafile(slow, true, 1000, 1000, 250);
-    EXPECT_FALSE(gs::renderMetafile(wmf, 1).has_value());
-    ASSERT_TRUE(gs::metafileSize(wmf).has_value()) << "sizing alone is quick";
+    EXPECT_FALSE(gs::renderMetafile(wmf, 1));
+    ASSERT_TRUE(gs::metafileSize(wmf)) << "sizing alone is quick";
     EXPECT_EQ(gs::metafileSize(wmf)->width, 384);
     // 3.5 KB of wide lines, given the time any metafile gets, end as a damaged file does.
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "slow.wmf", wmfbuilder::slowMetafile());
-    try {
-        gs::MetafileToBitmap(dir / "slow.wmf", dir / "eitemp.bmp");
-        ADD_FAILURE() << "drawn";
-    } catch (const gs::Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Metafile is not valid: " + (dir / "slow.wmf").string());
-    }
+    EXPECT_EQ(testsupport::failureText(gs::MetafileToBitmap(dir / "slow.wmf", dir / "eitemp.bmp")),
+              "Metafile is not valid: " + (dir / "slow.wmf").string());
     EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
 }
 
@@ -243,19 +237,15 @@ TEST(Metafile, BitmapsThatAskForTooMuchMemoryAreRefused) {
     for (const Case& c : hostile) {
         SCOPED_TRACE(c.what);
         const auto wmf = makeMetafile({c.record});
-        EXPECT_FALSE(gs::renderMetafile(wmf, 600).has_value());
+        EXPECT_FALSE(gs::renderMetafile(wmf, 600));
         testsupport::TempDir dir;
         testsupport::writeFile(dir / "pic.wmf", wmf);
-        try {
-            gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
-            ADD_FAILURE() << "drawn";
-        } catch (const gs::Error& e) {
-            EXPECT_EQ(std::string(e.what()), "Metafile is not valid: " + (dir / "pic.wmf").string());
-        }
+        EXPECT_EQ(testsupport::failureText(gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp")),
+                  "Metafile is not valid: " + (dir / "pic.wmf").string());
     }
     // A bitmap of a sound size is still drawn: one red pixel over the whole frame.
     const auto b = gs::renderMetafile(makeMetafile({stretchDib(1, 1, 24, 0, {0x00, 0x00, 0xFF, 0x00})}));
-    ASSERT_TRUE(b.has_value());
+    ASSERT_TRUE(b);
     EXPECT_EQ(at(*b, 10, 10), gs::clRed);
     EXPECT_EQ(at(*b, 90, 40), gs::clRed);
 }
@@ -266,24 +256,22 @@ TEST(Metafile, MissingFontsAreNamedNotTakenForADamagedFile) {
     testsupport::writeFile(dir / "pic.wmf", wmf);
     {
         FontFolder noFonts(empty.path().string());
-        const std::string expected = gs::missingFontsMessage(empty.path().string());
-        EXPECT_NE(expected.find("fonts-urw-base35"), std::string::npos);
+        const std::string expected = "Metafiles can not be drawn: the fonts of libwmf are missing from " +
+                                     empty.path().string() + ". Install the package fonts-urw-base35.";
+        const std::string said[] = {
+            testsupport::failureText(gs::metafileSize(wmf)),
+            testsupport::failureText(gs::renderMetafile(wmf)),
+            testsupport::failureText(gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp")),
+        };
         for (int call = 0; call < 3; ++call) {
             SCOPED_TRACE(call);
-            try {
-                if (call == 0) gs::metafileSize(wmf);
-                if (call == 1) gs::renderMetafile(wmf);
-                if (call == 2) gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
-                ADD_FAILURE() << "no message";
-            } catch (const gs::MetafileDrawingUnavailable& e) {
-                EXPECT_EQ(std::string(e.what()), expected);
-            }
+            EXPECT_EQ(said[call], expected);
         }
         EXPECT_FALSE(fs::exists(dir / "eitemp.bmp"));
         // A damaged metafile stays a damaged one.
-        EXPECT_FALSE(gs::renderMetafile(std::vector<uint8_t>(wmf.begin(), wmf.end() - 6)).has_value());
+        EXPECT_FALSE(gs::renderMetafile(std::vector<uint8_t>(wmf.begin(), wmf.end() - 6)));
     }
-    EXPECT_TRUE(gs::renderMetafile(wmf).has_value()) << "the fonts are found again";
+    EXPECT_TRUE(gs::renderMetafile(wmf)) << "the fonts are found again";
 }
 
 // The folder named by the variable is the only place fonts come from: its own font
@@ -300,19 +288,21 @@ TEST(Metafile, FontsComeFromTheFolderAndItsFontMapOnly) {
     for (const fs::path& dir : {mapOnly.path(), copied.path()}) {
         SCOPED_TRACE(dir);
         FontFolder fonts(dir.string());
-        EXPECT_TRUE(gs::renderMetafile(wmf).has_value());
+        EXPECT_TRUE(gs::renderMetafile(wmf));
     }
 }
 
 TEST(MetafileToBitmap, WritesTheBitmapFile) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "pic.wmf", makeMetafile(rightHalfRed(true)));
-    gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp");
-    const auto b = gs::loadBitmapFile(dir / "eitemp.bmp");
+    ASSERT_TRUE(gs::MetafileToBitmap(dir / "pic.wmf", dir / "eitemp.bmp"));
+    const gs::Bitmap b = *gs::loadBitmapFile(dir / "eitemp.bmp");
     EXPECT_EQ(b.width(), 96);
     EXPECT_EQ(b.height(), 48);
     EXPECT_EQ(b.pixel(70, 20), gs::clRed);
-    EXPECT_THROW(gs::MetafileToBitmap(dir / "absent.wmf", dir / "x.bmp"), gs::Error);
+    const gs::Status absent = gs::MetafileToBitmap(dir / "absent.wmf", dir / "x.bmp");
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(testsupport::failureText(absent), "Can not open file " + (dir / "absent.wmf").string());
     EXPECT_FALSE(fs::exists(dir / "x.bmp"));
 }
 

@@ -40,11 +40,11 @@ await() {
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.6; }
 shoot() { sleep 0.5; import -window root "$shots/$1.png" || fail "no screenshot $1"; }
 
-# The wizard is 541 x 528: the pages fill 506 pixels above the status bar. "Next >>"
+# The wizard is 541 x 528: the pages fill 496 pixels above the status bar. "Next >>"
 # lies at the bottom right of every page.
 wid=$(await "Adjust Icon Size")
 shoot 1_size
-click 160 462            # "Automatic icon identification" off: the transparency page follows
+click 160 452            # "Automatic icon identification" off: the transparency page follows
 click 484 481            # size page "Next >>"
 wid=$(await "Select Transparent Color")
 shoot 2_transparency

@@ -48,30 +48,31 @@ shown() {
 }
 
 wid=$(await "Adjust Icon Size")
-click 160 462                      # "Automatic icon identification" off
+click 160 452                      # "Automatic icon identification" off
 click 484 481                      # "Next >>"
 wid=$(await "Select Transparent Color")
 click 21 308                       # "Transparent": the top-left colour, white
 shoot 1_transparent
 click 493 483                      # "Next >>"
 wid=$(await "Edit Icon")
-# At 7X the picture's pixel (x, y) is shown from (102 + 7x, 19 + 7y).
-square_x=$((102 + 7 * 24 + 3)) square_y=$((19 + 7 * 12 + 3))
+# At 7X the picture's pixel (x, y) is shown from (102 + 7x, 14 + 7y). The pages end
+# 32 pixels above the window's bottom, over the status bar's two lines.
+square_x=$((102 + 7 * 24 + 3)) square_y=$((14 + 7 * 12 + 3))
 [ "$(shown $square_x $square_y)" = "200,0,0" ] || fail "the red square is not shown at 7X where expected"
-click 17 423                       # "Transparent Color"
-click 220 403                      # "Fill"
+click 17 413                       # "Transparent Color"
+click 220 393                      # "Fill"
 click $square_x $square_y
 shoot 2_filled
 [ "$(shown $square_x $square_y)" != "200,0,0" ] || fail "the fill left the square red"
-click 358 426                      # "Undo"
+click 358 416                      # "Undo"
 shoot 3_undone
 [ "$(shown $square_x $square_y)" = "200,0,0" ] || fail "Undo did not bring the square back"
-click 412 426                      # "Redo"
+click 412 416                      # "Redo"
 shoot 4_redone
 [ "$(shown $square_x $square_y)" != "200,0,0" ] || fail "Redo did not fill the square again"
-click 386 461                      # "Alpha adjustment"
+click 386 451                      # "Alpha adjustment"
 shoot 5_alpha
-click 38 488                       # its "OK"
+click 38 478                       # its "OK"
 click 493 483                      # "Next >>"
 wid=$(await "Set Icon Color Bits")
 shoot 6_depth

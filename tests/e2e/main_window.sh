@@ -47,7 +47,10 @@ chmod +x "$work/session.sh"
 export TMPDIR="$work/tmp"
 # A random starting display number keeps parallel runs from picking the same one.
 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" "$work/session.sh" "$program" "$out_dir/main_window.png" | tee "$work/log"
-grep -q "window 521 x 382" "$work/log" || { echo "FAIL: the window is not 521 x 382"; exit 1; }
+# 521 x 382, the info line under the preview taller when its font needs more than 13 pixels.
+read -r _ width _ height < <(grep "^window " "$work/log")
+[ "$width" -eq 521 ] && [ "$height" -ge 382 ] && [ "$height" -le 390 ] ||
+  { echo "FAIL: the window is $width x $height, not 521 x 382 (or a little taller)"; exit 1; }
 
 folder="$work/tmp/ic_temp"
 [ -d "$folder" ] || { echo "FAIL: working folder $folder is gone"; exit 1; }

@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QWindow>
+
+#include <optional>
 
 #include "commands_test_support.h"
 #include "core/capture/capture_rules.h"
@@ -301,7 +304,7 @@ TEST_F(CaptureTest, SaveAsBitmapFile) {
     vt::answerFileDialog(at("shot.png"));
     f->BitBtn3Click();
     EXPECT_FALSE(fs::exists(at("shot.png")));
-    const gs::Bitmap saved = gs::loadBitmapFile(at("shot.bmp"));
+    const gs::Bitmap saved = *gs::loadBitmapFile(at("shot.bmp"));
     EXPECT_EQ(saved.pixelFormat(), PixelFormat::pf32bit);
     EXPECT_EQ(saved, f->Image1->Bitmap());
     EXPECT_EQ(saved.pixel(49, 49), gs::clRed);
@@ -447,6 +450,40 @@ TEST_F(CaptureTest, CaptureIconHandsThePictureToLoadImage) {
     EXPECT_EQ(capture::CaptureWidth, 48);
 }
 
+// Capture Icon takes the main window out of the picture. Where the window manager
+// answers the move, the window stands off the screen; where it says nothing (it kept
+// the window in its place, as a manager that refuses may), the window is hidden
+// instead. Either way it comes back where it was.
+TEST_F(CaptureTest, CaptureIconTakesTheMainWindowOutOfThePicture) {
+    struct SilentWindowManager : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Move; }
+    };
+    window->show();
+    QApplication::processEvents();
+    const QPoint home = window->pos();
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "a window manager that says nothing" : "a window manager that answers");
+        SilentWindowManager manager;
+        if (silent) window->windowHandle()->installEventFilter(&manager);
+        std::optional<QRect> at;
+        bool shown = true;
+        vcl::ScopedModalDriver driver([&](vcl::TForm& form) {
+            at = window->frameGeometry();
+            shown = window->isVisible();
+            dynamic_cast<TForm2&>(form).BitBtn5Click();
+        });
+        window->suiButton4Click();
+        ASSERT_TRUE(at.has_value());
+        EXPECT_EQ(shown, !silent);
+        if (silent)
+            EXPECT_EQ(at->topLeft(), window->frameGeometry().topLeft()) << "hidden where it stood";
+        else
+            EXPECT_LT(at->right(), 0) << "left of the screen";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->pos(), home);
+    }
+}
+
 // Whatever road a picture takes to the editor wizard, only real transparency gives
 // its mask: "Next >>" on the size page leads to the pixel editing page for a picture
 // with clear or partly clear pixels, and to the transparency page for an opaque one.
@@ -461,7 +498,7 @@ TEST_F(CaptureTest, OnlyRealTransparencySkipsTheTransparencyPage) {
     testsupport::writeFile(at("clear.gif"), giffix::encode(clearGif));
     gs::Bitmap bmp24 = pattern(40, 40);
     bmp24.setPixelFormat(PixelFormat::pf24bit);
-    gs::saveBitmapFile(bmp24, at("plain.bmp"));
+    EXPECT_TRUE(gs::saveBitmapFile(bmp24, at("plain.bmp")));
     const std::string pngWithAlpha = writePngWithAlpha("clear.png");
 
     enum class Road { Capture, Paste, Load };

@@ -151,7 +151,7 @@ TEST_F(LoadImageTest, WizardCancelledOrDialogCancelledChangesNothing) {
 TEST_F(LoadImageTest, BitmapPreparedAtMost256) {
     gs::Bitmap big(1000, 100, PixelFormat::pf24bit);
     big.fill(gs::clRed);
-    gs::saveBitmapFile(big, at("BIG.BMP"));
+    EXPECT_TRUE(gs::saveBitmapFile(big, at("BIG.BMP")));
     int width = 0, height = 0;
     vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
         auto& w = dynamic_cast<editor::TIconEditor&>(f);
@@ -161,7 +161,7 @@ TEST_F(LoadImageTest, BitmapPreparedAtMost256) {
     load(at("BIG.BMP"));
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 100);
-    const gs::Bitmap work = gs::loadBitmapFile(window->WorkFolder + "eitemp.bmp");
+    const gs::Bitmap work = *gs::loadBitmapFile(window->WorkFolder + "eitemp.bmp");
     EXPECT_EQ(work.pixelFormat(), PixelFormat::pf32bit);
     EXPECT_EQ(work.width(), 256);
 }
@@ -172,7 +172,7 @@ TEST_F(LoadImageTest, BadInputNeverOpensTheWizard) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool errorBox;
+        const char* errorSays;  // the start of the error box's text; nullptr for no box
     };
     std::vector<uint8_t> zeroPng = iconfix::pngHeaderOnly(0, 0, 8, 6);
     std::vector<uint8_t> hugePng = iconfix::pngHeaderOnly(100000, 100000, 8, 6);
@@ -184,10 +184,16 @@ TEST_F(LoadImageTest, BadInputNeverOpensTheWizard) {
     hugeBmp[26] = 1;
     hugeBmp[28] = 24;
     const Case cases[] = {
-        {"a.png", junk, false},     {"zero.png", zeroPng, false}, {"huge.png", hugePng, false},
-        {"b.jpg", junk, false},     {"c.JPEG", {0xFF, 0xD8, 0xFF}, false}, {"d.wmf", junk, false},
-        {"e.bmp", junk, true},      {"huge.bmp", hugeBmp, true},  {"f.txt", junk, false},
-        {"g.gif", junk, false},
+        {"a.png", junk, "PNG picture is not valid: "},
+        {"zero.png", zeroPng, "PNG picture is not valid: "},
+        {"huge.png", hugePng, "PNG picture is not valid: "},
+        {"b.jpg", junk, "JPEG picture is not valid: "},
+        {"c.JPEG", {0xFF, 0xD8, 0xFF}, "JPEG picture is not valid: "},
+        {"d.wmf", junk, "Metafile is not valid: "},
+        {"e.bmp", junk, "Bitmap image is not valid"},
+        {"huge.bmp", hugeBmp, "Bitmap image is not valid"},
+        {"f.txt", junk, nullptr},
+        {"g.gif", junk, "Can not read the GIF picture "},
     };
     CancelCounter wizard;
     vcl::ScopedModalDriver driver(wizard.driver());
@@ -199,7 +205,11 @@ TEST_F(LoadImageTest, BadInputNeverOpensTheWizard) {
         EXPECT_EQ(wizard.opened, 0);
         EXPECT_TRUE(window->IconColor.empty());
         EXPECT_TRUE(vt::shownMessages().empty());
-        EXPECT_EQ(vt::shownErrors().size(), c.errorBox ? 1u : 0u);
+        const auto errors = vt::shownErrors();
+        ASSERT_EQ(errors.size(), c.errorSays ? 1u : 0u);
+        if (c.errorSays) {
+            EXPECT_EQ(errors[0].rfind(c.errorSays, 0), 0u) << errors[0];
+        }
     }
 }
 
@@ -225,10 +235,10 @@ TEST_F(LoadImageTest, MetafileWithoutLibwmfFontsSaysWhatIsMissing) {
     EXPECT_NE(errors[0].find(noFonts.path().string()), std::string::npos) << "names where fonts were looked for";
 }
 
-// A metafile too large to draw and one that draws for too long end step a silently,
-// as a damaged picture does; the hourglass shown while they were drawn is gone
+// A metafile too large to draw and one that draws for too long end step a with the
+// reason, as a damaged picture does; the hourglass shown while they were drawn is gone
 // afterwards, and a sound metafile reaches the wizard without it.
-TEST_F(LoadImageTest, HostileMetafilesEndSilentlyAndTheCursorComesBack) {
+TEST_F(LoadImageTest, HostileMetafilesAreRefusedWithTheReasonAndTheCursorComesBack) {
     int opened = 0;
     bool busyInWizard = true;
     vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
@@ -245,7 +255,7 @@ TEST_F(LoadImageTest, HostileMetafilesEndSilentlyAndTheCursorComesBack) {
         EXPECT_EQ(opened, 0);
         EXPECT_EQ(app::CurrentFile, at(name)) << "the step ended where it began";
         EXPECT_TRUE(vt::shownMessages().empty());
-        EXPECT_TRUE(vt::shownErrors().empty());
+        EXPECT_EQ(vt::shownErrors(), std::vector<std::string>{"Metafile is not valid: " + at(name)});
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
     testsupport::writeFile(at("sound.wmf"), wmfbuilder::makeMetafile({{0x041B, {500, 1000, 0, 500}}}));
@@ -313,6 +323,32 @@ TEST_F(LoadImageTest, SourceWithoutIconsIsTold) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "No icon exists in this file!");
     EXPECT_TRUE(window->IconColor.empty());
+}
+
+// A work icon file left by an earlier session is not the current icon: an icon
+// source that gives no image (none in it, or the list window cancelled) leaves the
+// current icon as it was, also where that file is there.
+TEST_F(LoadImageTest, IconSourceWithoutATakenImageNeverTakesAnOldWorkIcon) {
+    fs::copy_file(writeIcon("earlier.ico", {{48, 0x808080}}), workIcon(), fs::copy_options::overwrite_existing);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty.ico", iconfix::makeIconFile({}, 1)},
+        {"header only.ico", {0, 0, 1, 0, 5, 0}},
+        {"two.ico", iconfix::makeIconFile({iconfix::plainDib(16, 16, 32, 1), iconfix::plainDib(32, 32, 32, 2)}, 1)},
+    };
+    CancelCounter cancel;
+    vcl::ScopedModalDriver driver(cancel.driver());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(at(c.name), c.bytes);
+        load(at(c.name));
+        EXPECT_TRUE(window->IconColor.empty());
+        EXPECT_TRUE(window->IconMask.empty());
+    }
+    EXPECT_EQ(cancel.opened, 1);
 }
 
 // A monochrome image: the mask from the AND half, the colour from the XOR half, at

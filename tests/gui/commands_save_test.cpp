@@ -41,10 +41,17 @@ protected:
     }
 };
 
-TEST_F(SaveIconTest, NothingLoadedOpensNoDialog) {
+// Before anything is loaded no dialog opens, and the person is told why, as Modify
+// Icon tells it; so for each entry of the pop-up menu.
+TEST_F(SaveIconTest, NothingLoadedSaysSoAndOpensNoDialog) {
     window = std::make_unique<app::TGlyphsmith>();
     window->suiButton3Click();
-    EXPECT_TRUE(vt::shown().empty());
+    window->SaveasPNG1->trigger();
+    window->SaveasBMP1->trigger();
+    window->suiButton2Click();
+    const std::vector<std::string> said(4, "Please load or capture an image firstly.");
+    EXPECT_EQ(vt::shownMessages(), said);
+    EXPECT_EQ(vt::shown().size(), 4u) << "messages only, no dialog";
 }
 
 // With the ICON filter any typed extension becomes .ico; an existing icon file is
@@ -136,7 +143,7 @@ TEST_F(SaveIconTest, OverwriteQuestion) {
 TEST_F(SaveIconTest, BitmapBackgroundColour) {
     vt::answerFileDialog(at("black"));
     window->SaveasBMP1Click();
-    gs::Bitmap bmp = gs::loadBitmapFile(at("black.bmp"));
+    gs::Bitmap bmp = *gs::loadBitmapFile(at("black.bmp"));
     ASSERT_EQ(bmp.width(), 8);
     EXPECT_EQ(bmp.pixel(0, 0), gs::clBlack);
     EXPECT_EQ(bmp.pixel(4, 4), gs::RGB(0, 0, 255));
@@ -148,7 +155,7 @@ TEST_F(SaveIconTest, BitmapBackgroundColour) {
     EXPECT_TRUE(window->suiColorBox1->isHidden());
     vt::answerFileDialog(at("white"), 2);
     window->suiButton3Click();
-    bmp = gs::loadBitmapFile(at("white.bmp"));
+    bmp = *gs::loadBitmapFile(at("white.bmp"));
     EXPECT_EQ(bmp.pixel(0, 0), gs::clWhite);
     EXPECT_EQ(bmp.pixel(4, 4), gs::RGB(0, 0, 255));
 }

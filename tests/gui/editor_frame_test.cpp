@@ -23,7 +23,7 @@ protected:
         gs::Bitmap picture(16, 16, gs::PixelFormat::pf24bit);
         picture.fill(gs::clWhite);
         const std::string path = (dir.path() / "eitemp.bmp").string();
-        gs::saveBitmapFile(picture, path);
+        EXPECT_TRUE(gs::saveBitmapFile(picture, path));
         w = std::make_unique<TIconEditor>();
         w->SourcePath = path;
         w->InitImagesClick();
@@ -128,19 +128,23 @@ TEST_F(EditorFrameWindowTest, SmallerWindowScrollsThePages) {
         QResizeEvent ev(to, old);
         QApplication::sendEvent(w.get(), &ev);
     };
+    // The pages take the window's height above the status bar (two lines of its font).
+    const int status = w->StatusBar1->height();
+    EXPECT_GE(status, 2 * w->StatusBar1->fontMetrics().lineSpacing());
+    const int pageHeight = 528 - status;
     shrink(QSize(320, 260));
     EXPECT_EQ(w->size(), QSize(320, 260));
-    EXPECT_EQ(w->PageScroll->size(), QSize(320, 260 - 22));
-    EXPECT_EQ(w->TabSheet1->size(), QSize(541, 506)) << "the size page keeps its room and scrolls";
-    EXPECT_EQ(w->BitBtn1->mapTo(w->TabSheet1, QPoint(0, 0)).y() + w->BitBtn1->height() <= 506, true);
+    EXPECT_EQ(w->PageScroll->size(), QSize(320, 260 - status));
+    EXPECT_EQ(w->TabSheet1->size(), QSize(541, pageHeight)) << "the size page keeps its room and scrolls";
+    EXPECT_EQ(w->BitBtn1->mapTo(w->TabSheet1, QPoint(0, 0)).y() + w->BitBtn1->height() <= pageHeight, true);
 
     w->BitBtn1Click();
     w->BitBtn2Click();
     ASSERT_EQ(w->ActivePage(), w->TabSheet4);
-    EXPECT_LT(w->TabSheet4->height(), 506) << "the edit view scrolls on its own";
+    EXPECT_LT(w->TabSheet4->height(), pageHeight) << "the edit view scrolls on its own";
     EXPECT_LT(w->ScrollBox1->height(), 260);
     EXPECT_GT(w->ScrollBox1->height(), 0);
 
     shrink(QSize(541, 528));
-    EXPECT_EQ(w->TabSheet4->size(), QSize(541, 506)) << "back at the start size nothing scrolls";
+    EXPECT_EQ(w->TabSheet4->size(), QSize(541, pageHeight)) << "back at the start size nothing scrolls";
 }

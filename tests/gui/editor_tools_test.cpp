@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 #include "core/editor/mask.h"
 #include "core/editor/pixel_edit.h"
 #include "core/gdi/bitmap_file.h"
+#include "gui/capture/desktop_portal.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/screen_color.h"
 #include "gui/vcl/answers.h"
@@ -59,7 +62,7 @@ protected:
     // The wizard on `picture`, at the size page.
     TIconEditor& open(const gs::Bitmap& picture) {
         const std::string path = (dir.path() / "eitemp.bmp").string();
-        gs::saveBitmapFile(picture, path);
+        EXPECT_TRUE(gs::saveBitmapFile(picture, path));
         w = std::make_unique<TIconEditor>();
         w->SourcePath = path;
         w->setActivePage(w->TabSheet1);
@@ -357,6 +360,46 @@ TEST_F(EditorToolsTest, TransparencyPageTools) {
     EXPECT_EQ(e.WorkMask.scanLine(6)[6], 255) << "the kept blocks are gone";
 }
 
+// The WCAG contrast of two colours, 1 (equal) to 21 (black on white).
+static double contrast(const QColor& a, const QColor& b) {
+    const auto lum = [](const QColor& c) {
+        const auto ch = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// "Suck color" is written in the colour under the eyedropper, and reads whatever that
+// colour is: where it would vanish into the page, the caption stands on a backdrop.
+TEST_F(EditorToolsTest, SuckColorReadsInEveryColour) {
+    gs::Bitmap picture(16, 16, gs::PixelFormat::pf24bit);
+    picture.fill(gs::RGB(0, 200, 0));
+    TIconEditor& e = open(picture);
+    e.BitBtn1Click();
+    e.CheckBox1->setChecked(true);
+    e.CheckBox1Click();
+    const QColor page = e.GroupBox1->palette().color(QPalette::Window);
+    const QColor colours[] = {Qt::white, page, QColor(255, 255, 0), QColor(128, 128, 128), Qt::black,
+                              QColor(0, 0, 128), QColor(0, 200, 0)};
+    for (const QColor& c : colours) {
+        SCOPED_TRACE(c.name().toStdString());
+        screenColor = gs::RGB(c.red(), c.green(), c.blue());
+        hover(e.Image2, {3, 3});
+        const QPalette pal = e.Label9->palette();
+        EXPECT_EQ(pal.color(QPalette::WindowText), c) << "the caption takes the colour";
+        const QColor ground = e.Label9->autoFillBackground() ? pal.color(QPalette::Window) : page;
+        EXPECT_GE(contrast(c, ground), 4.5);
+        // A backdrop only where it is needed, and no wider than the caption.
+        EXPECT_EQ(e.Label9->autoFillBackground(), contrast(c, page) < 4.5);
+        EXPECT_LE(e.Label9->width(), e.Label9->fontMetrics().horizontalAdvance(e.Label9->text()) + 8);
+    }
+}
+
+
 // The alpha adjustment tool: opening, the eyedroppers and the target list, the
 // tolerance, the region brush, Cancel, OK with Undo, and the page buttons.
 TEST_F(EditorToolsTest, AlphaTool) {
@@ -449,4 +492,79 @@ TEST_F(EditorToolsTest, ShapeListsDrawTheirItems) {
             EXPECT_EQ(item.pixelColor(30, 0), i == 1 ? QColor(Qt::red) : QColor(Qt::white)) << "the frame";
         }
     }
+}
+
+// Where only the desktop reads the screen (Wayland), an eyedropper released where
+// nothing could be read asks the desktop's colour picker; over the program's own
+// windows, and wherever the screen is read directly, the picker is never asked.
+TEST_F(EditorToolsTest, EyedroppersAskTheDesktopPickerWhereNothingIsRead) {
+    int asked = 0;
+    capture::PortalColor answer{capture::PortalOutcome::Done, gs::RGB(12, 34, 56)};
+    const auto useAccess = [&](gs::capture::ScreenAccess access) {
+        return capture::testing::setPortalHooks({access, {}, [&] {
+                                                     ++asked;
+                                                     return answer;
+                                                 }});
+    };
+    const capture::testing::PortalHooks old = useAccess(gs::capture::ScreenAccess::Portal);
+
+    TIconEditor& e = edit(columnPicture(true), 1);
+    const auto pickBrush = [&] {
+        press(e.Image8, {5, 5});
+        drag(e.Image8, {-300, 40});
+        release(e.Image8, {-300, 40});
+    };
+    screenColor = gs::RGB(0, 0, 200);  // read over the program's windows
+    pickBrush();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(e.BrushColor, gs::RGB(0, 0, 200));
+    screenColor.reset();
+    pickBrush();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(e.BrushColor, gs::RGB(12, 34, 56));
+    EXPECT_EQ(e.Shape44->Bitmap().pixel(0, 0), gs::RGB(12, 34, 56));
+    EXPECT_TRUE(e.CBSolidC->isChecked());
+    answer = {capture::PortalOutcome::Cancelled, 0};
+    pickBrush();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(e.BrushColor, gs::RGB(12, 34, 56)) << "a cancelled pick changes nothing";
+
+    // The alpha tool's two eyedroppers.
+    e.BitBtn8Click();
+    ASSERT_TRUE(e.alphaToolOpen());
+    answer = {capture::PortalOutcome::Done, gs::RGB(250, 250, 250)};
+    press(e.Image13, {3, 3});
+    release(e.Image13, {-50, -50});
+    EXPECT_EQ(e.AlphaBackground, gs::RGB(250, 250, 250));
+    answer = {capture::PortalOutcome::Done, gs::RGB(100, 100, 100)};
+    press(e.Image14, {3, 3});
+    release(e.Image14, {300, 300});
+    EXPECT_EQ(e.AlphaShadow, gs::RGB(100, 100, 100));
+    EXPECT_EQ(asked, 4);
+    e.BitBtn10Click();  // Cancel
+
+    // The transparency page's eyedropper.
+    gs::Bitmap picture(16, 16, gs::PixelFormat::pf24bit);
+    picture.fill(gs::RGB(0, 200, 0));
+    picture.setPixel(3, 3, gs::RGB(1, 2, 3));
+    TIconEditor& t = open(picture);
+    t.BitBtn1Click();
+    ASSERT_EQ(t.ActivePage(), t.TabSheet2);
+    t.CheckBox1->setChecked(true);
+    t.CheckBox1Click();
+    answer = {capture::PortalOutcome::Done, gs::RGB(1, 2, 3)};
+    press(t.Image2, {7, 7});
+    release(t.Image2, {400, -20});
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(t.TransColor, gs::RGB(1, 2, 3));
+    EXPECT_EQ(t.WorkMask.scanLine(3)[3], 255);
+    EXPECT_EQ(t.WorkMask.scanLine(0)[0], 0);
+
+    // On X11 the screen is read directly: nothing read is nothing picked.
+    useAccess(gs::capture::ScreenAccess::Direct);
+    press(t.Image2, {7, 7});
+    release(t.Image2, {400, -20});
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(t.TransColor, gs::RGB(1, 2, 3));
+    capture::testing::setPortalHooks(old);
 }

@@ -2,6 +2,7 @@
 // file, "Begin", the size page, the transparency page (or not), the pixel editing
 // page, the colour depth page and "Finish" or Cancel.
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,19 @@ protected:
     // Writes the work bitmap file and opens the wizard on it as Load Image does.
     void open(const gs::Bitmap& picture) {
         const std::string path = (dir.path() / "eitemp.bmp").string();
-        gs::saveBitmapFile(picture, path);
+        EXPECT_TRUE(gs::saveBitmapFile(picture, path));
         wizard = std::make_unique<TIconEditor>();
         wizard->SourcePath = path;
         wizard->setActivePage(wizard->TabSheet1);
         wizard->InitImagesClick();
+    }
+    // A 48 x 32 picture on the size page, its size box's text field ready for typing.
+    QLineEdit* openForTypedSizes() {
+        gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
+        picture.fill(gs::RGB(0, 128, 255));
+        gs::setAllAlpha(picture, 0);
+        open(picture);
+        return wizard->ComboBox1->lineEdit();
     }
     int run(std::function<void(TIconEditor&)> steps) {
         vcl::ScopedModalDriver driver([&](vcl::TForm& f) { steps(static_cast<TIconEditor&>(f)); });
@@ -94,7 +103,10 @@ TEST_F(EditorWizardTest, PictureWithAlphaGoesThroughToFinish) {
             w.ComboBox1Change();
             EXPECT_EQ(w.Image1->Bitmap().width(), 32);
             w.BitBtn1Click();
-            expectPage(w, w.TabSheet4, "Edit Icon", "Edit icon.");
+            // The status bar says where the transparency page went.
+            expectPage(w, w.TabSheet4, "Edit Icon",
+                       "Edit icon. The transparency comes from the picture's alpha channel "
+                       "(\"Automatic icon identification\").");
             EXPECT_EQ(w.ComboBox3->currentText(), "11X") << "a 32 x 32 icon opens at 11X";
             w.BitBtn7Click();  // "<< Prev" returns to the size page...
             expectPage(w, w.TabSheet1, "Adjust Icon Size", "Adjust Icon Size");
@@ -239,11 +251,7 @@ TEST_F(EditorWizardTest, DepthPagePaletteEditing) {
 // Typing into the size box drops only the typed key above code 60: the "x" already in
 // the text stays, and a text that names an entry selects it.
 TEST_F(EditorWizardTest, SizeBoxFiltersOnlyTypedKeys) {
-    gs::Bitmap picture(48, 32, gs::PixelFormat::pf32bit);
-    picture.fill(gs::RGB(0, 128, 255));
-    gs::setAllAlpha(picture, 0);
-    open(picture);
-    QLineEdit* box = wizard->ComboBox1->lineEdit();
+    QLineEdit* box = openForTypedSizes();
     ASSERT_EQ(box->text(), "48x32");
     box->end(false);
     const auto key = [&](Qt::Key k, const QString& text) {
@@ -267,4 +275,51 @@ TEST_F(EditorWizardTest, SizeBoxFiltersOnlyTypedKeys) {
     EXPECT_EQ(wizard->TrackBar1->value(), 48);
     EXPECT_EQ(wizard->TrackBar2->value(), 48) << "\"48x48\" selects its entry";
     EXPECT_EQ(wizard->ComboBox1->currentIndex(), 2);
+}
+
+// Typing into the size box that takes nothing says so in the status bar, what was
+// typed and what to do instead; once a size takes effect the page's text returns.
+TEST_F(EditorWizardTest, SizeBoxSaysWhenTypingTakesNothing) {
+    QLineEdit* box = openForTypedSizes();
+    box->end(false);
+    const auto key = [&](Qt::Key k, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &press);
+        return wizard->StatusText().toStdString();
+    };
+    EXPECT_EQ(wizard->StatusText(), "Adjust Icon Size");
+    EXPECT_EQ(key(Qt::Key_8, QStringLiteral("8")),
+              "\"48x328\" is not a size of the Icon Size list; drag Width and Height for other sizes.");
+    EXPECT_EQ(key(Qt::Key_A, QStringLiteral("a")),
+              "\"a\" cannot be typed in Icon Size; choose a size from its list or drag Width and Height.");
+    EXPECT_EQ(wizard->TrackBar2->value(), 32) << "nothing changed";
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Backspace, QString());
+    EXPECT_NE(key(Qt::Key_4, QStringLiteral("4")), "Adjust Icon Size") << "\"48x4\"";
+    EXPECT_EQ(key(Qt::Key_8, QStringLiteral("8")), "Adjust Icon Size") << "\"48x48\"";
+    EXPECT_EQ(box->text(), "48x48");
+    EXPECT_EQ(wizard->TrackBar2->value(), 48);
+
+    // A size set otherwise also ends the message.
+    key(Qt::Key_Backspace, QString());
+    ASSERT_NE(wizard->StatusText(), "Adjust Icon Size");
+    wizard->TrackBar1->setValue(20);
+    EXPECT_EQ(wizard->StatusText(), "Adjust Icon Size");
+}
+
+// A person's typing reaches the size list itself (its text field passes the focus to
+// it): letters are dropped there too, and said.
+TEST_F(EditorWizardTest, TypingIntoTheSizeListItselfIsFilteredToo) {
+    QLineEdit* box = openForTypedSizes();
+    box->end(false);
+    const auto key = [&](Qt::Key k, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(wizard->ComboBox1, &press);
+    };
+    key(Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(box->text().toStdString(), "48x32");
+    EXPECT_EQ(wizard->StatusText().toStdString(),
+              "\"a\" cannot be typed in Icon Size; choose a size from its list or drag Width and Height.");
+    key(Qt::Key_Backspace, QString());
+    key(Qt::Key_8, QStringLiteral("8"));
+    EXPECT_EQ(box->text().toStdString(), "48x38") << "digits and editing keys pass";
 }

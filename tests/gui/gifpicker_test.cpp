@@ -129,8 +129,8 @@ TEST_F(GifPickerTest, LongFullHdAnimationShowsEveryFrame) {
 
     vt::answerFileDialog(at("last.bmp"));
     p->Savecurrentframeasbitmapfile1Click();
-    const gs::Bitmap saved = gs::loadBitmapFile(at("last.bmp"));
-    EXPECT_EQ(saved, p->GifPicture.frame(49));
+    const gs::Bitmap saved = *gs::loadBitmapFile(at("last.bmp"));
+    EXPECT_EQ(saved, *p->GifPicture.frame(49));
     EXPECT_EQ(saved.pixel(960, 540), frameTColor(49));
     EXPECT_EQ(saved.pixel(5, 5), frameTColor(0));
 }
@@ -162,7 +162,7 @@ TEST_F(GifPickerTest, PictureOverTheLimitsSaysHowManyFramesAndWhy) {
     vt::answerFileDialog(at("anim.bmp"));
     p->Saveallframesasbitmapfile1Click();
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(gs::loadBitmapFile(at("anim" + std::to_string(i) + ".bmp")).pixel(5, 5), frameTColor(i)) << i;
+        EXPECT_EQ(gs::loadBitmapFile(at("anim" + std::to_string(i) + ".bmp"))->pixel(5, 5), frameTColor(i)) << i;
     EXPECT_FALSE(fs::exists(at("anim4.bmp")));
     const std::string base = at("anim");
     EXPECT_EQ(vt::shownMessages(),
@@ -198,8 +198,8 @@ TEST_F(GifPickerTest, RightClickSelectsThenSavesTheFrame) {
     testsupport::writeFile(at("frame"), {'o', 'l', 'd'});
     vt::answerFileDialog(at("frame"));
     p->Savecurrentframeasbitmapfile1->trigger();
-    const gs::Bitmap saved = gs::loadBitmapFile(at("frame"));
-    EXPECT_EQ(saved, p->GifPicture.frame(6));
+    const gs::Bitmap saved = *gs::loadBitmapFile(at("frame"));
+    EXPECT_EQ(saved, *p->GifPicture.frame(6));
     EXPECT_EQ(saved.pixel(0, 0), frameTColor(6));
     EXPECT_FALSE(fs::exists(at("frame.bmp")));
     EXPECT_EQ(vt::shown().back().caption, "Input file name");
@@ -215,7 +215,7 @@ TEST_F(GifPickerTest, SaveAllFrames) {
     p->Saveallframesasbitmapfile1Click();
     EXPECT_EQ(vt::shown().front().caption, "Input a basic name:");
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(gs::loadBitmapFile(at("anim" + std::to_string(i) + ".bmp")).pixel(5, 5), frameTColor(i)) << i;
+        EXPECT_EQ(gs::loadBitmapFile(at("anim" + std::to_string(i) + ".bmp"))->pixel(5, 5), frameTColor(i)) << i;
     const std::string base = at("anim");
     EXPECT_EQ(vt::shownMessages(), std::vector<std::string>{"Gif frames has been saved as:\n" + base + "0.bmp\n" + base +
                                                             "1.bmp\n...\n...\nand so on."});
@@ -308,12 +308,12 @@ TEST_F(GifPickerTest, OneRowPictureIsTaken) {
     });
     load(gif);
     EXPECT_EQ(wizards, 1);
-    EXPECT_EQ(gs::loadBitmapFile(window->WorkFolder + "eitemp.bmp").width(), 5);
+    EXPECT_EQ(gs::loadBitmapFile(window->WorkFolder + "eitemp.bmp")->width(), 5);
 }
 
 // A file that is not a readable GIF ends the step without a word; the later steps do
 // not match, and nothing is loaded.
-TEST_F(GifPickerTest, UnreadableGifEndsSilently) {
+TEST_F(GifPickerTest, UnreadableGifSaysSo) {
     CancelCounter opened;
     vcl::ScopedModalDriver driver(opened.driver());
     testsupport::writeFile(at("bad.gif"), {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3});
@@ -324,7 +324,9 @@ TEST_F(GifPickerTest, UnreadableGifEndsSilently) {
         EXPECT_EQ(app::CurrentFile, at(name));
         EXPECT_EQ(opened.opened, 0);
         EXPECT_TRUE(window->IconColor.empty());
-        EXPECT_TRUE(vt::shown().empty());
+        EXPECT_TRUE(vt::shownMessages().empty());
+        EXPECT_EQ(vt::shownErrors(), std::vector<std::string>{"Can not read the GIF picture " + at(name)});
+        vt::reset();
     }
 }
 

@@ -35,7 +35,11 @@ TEST_F(IconListTest, WindowAndControls) {
     EXPECT_EQ(list->minimumWidth(), 392) << "room for the group and the three buttons stacked";
     EXPECT_EQ(list->Panel1->height(), 100);
     EXPECT_EQ(list->GroupBox1->title(), "Resort Icons");
-    EXPECT_EQ(list->ProgressBar1->height(), 4);
+    // The progress bar is high enough to read, under the group's buttons.
+    EXPECT_GE(list->ProgressBar1->height(), 8);
+    EXPECT_TRUE(list->GroupBox1->rect().contains(list->ProgressBar1->geometry()));
+    for (QWidget* b : {list->addButton, list->saveAllButton})
+        EXPECT_FALSE(b->geometry().intersects(list->ProgressBar1->geometry())) << b->objectName().toStdString();
     EXPECT_LT(list->Edit1->geometry().right(), 0) << "the focus keeper lies off-screen";
     EXPECT_EQ(list->OpenDialog1->Filter, "Icon|*.ico;*.exe;*.dll;*.ocx;*.scr|*.*|*.*");
     EXPECT_EQ(list->SaveDialog1->Filter, "Icon|*.ico");
@@ -52,7 +56,8 @@ TEST_F(IconListTest, WindowAndControls) {
     EXPECT_EQ(captions.join('|'), "First|Prev|Next|Last|Add Icon|Save all in one|Fresh|OK|Cancel");
     QStringList items;
     for (QAction* a : list->PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items.join('|'), "Save selected icon|Save all as one icon file|Save all icons|-|Delete selected icon|Add icon");
+    EXPECT_EQ(items.join('|'), "Save selected icon|Save all as one icon file|Save all icons|-|Delete selected icon|Add icon|-|"
+                                  "Check all as one icon file");
 }
 
 TEST_F(IconListTest, LayoutOfThumbnailsFramesAndCaptions) {
@@ -66,7 +71,7 @@ TEST_F(IconListTest, LayoutOfThumbnailsFramesAndCaptions) {
     EXPECT_EQ(iconlist::ColCount, 4);
     EXPECT_EQ(list->Image1->size(), QSize(576, 376)) << "the picture's size";
     EXPECT_EQ(list->ProgressBar1->maximum(), 4);
-    EXPECT_EQ(list->ProgressBar1->value(), 3) << "one step short of full";
+    EXPECT_EQ(list->ProgressBar1->value(), 4) << "full: every cell is done";
     EXPECT_EQ(iconlist::SelFrame, gs::kNoSelectionFrame) << "the relayout draws no selection";
 
     struct Probe { int x, y; gs::TColor color; const char* what; };
@@ -189,6 +194,40 @@ TEST_F(IconListTest, KeysMoveInReadingOrderAndScroll) {
     EXPECT_EQ(list->SelIndex, 7) << "held at the last icon";
 }
 
+// The Delete key does what "Delete selected icon" does: the file goes, the selection
+// passes to the position after, and the list counts as changed.
+TEST_F(IconListTest, DeleteKeyDeletesTheSelectedIcon) {
+    fillWith(5);
+    const gs::StringList names = list->IconFiles;
+    showWithClient(600, 400);
+    list->refresh();
+    list->Image1MouseDown(TMouseButton::mbLeft, 0, 128 + 10, 10);  // the icon at position 1
+    list->Image1MouseUp(TMouseButton::mbLeft, 0, 128 + 10, 10);
+    ASSERT_EQ(list->SelIndex, 1);
+    ASSERT_TRUE(list->Edit1->hasFocus() || !QApplication::focusWidget()) << "the focus keeper takes the keys";
+
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list->Edit1, &del);
+    EXPECT_EQ(list->IconFiles, (gs::StringList{names[0], names[2], names[3], names[4]}));
+    EXPECT_EQ(list->InfoLines.size(), 4u);
+    EXPECT_FALSE(fs::exists(names[1]));
+    EXPECT_EQ(list->SelIndex, 2) << "the icon that was at position 3, as the menu's Delete leaves it";
+    EXPECT_EQ(iconlist::SelFrame, gs::listSelectionFrame(256, 0));
+    EXPECT_TRUE(list->StatusBar1->currentMessage().startsWith("(3/4)"));
+    EXPECT_TRUE(list->Modified);
+
+    for (int i = 0; i < 6; ++i) QApplication::sendEvent(list->Edit1, &del);
+    EXPECT_TRUE(list->IconFiles.empty());
+    // The menu's item names the key.
+    const QList<QAction*> items = list->PopupMenu1->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text() == "Delete selected icon"; });
+    ASSERT_NE(item, items.end());
+    EXPECT_EQ((*item)->shortcut(), QKeySequence(QKeySequence::Delete));
+    EXPECT_EQ(list->SelIndex, -1);
+    EXPECT_TRUE(fs::is_empty(work()));
+    list->Modified = false;
+}
+
 TEST_F(IconListTest, DragReorders) {
     fillWith(5);
     const gs::StringList files = list->IconFiles;
@@ -250,15 +289,17 @@ TEST_F(IconListTest, MoveActionsEnabledByPosition) {
 TEST_F(IconListTest, ResizeDefersOneRelayout) {
     fillWith(3);
     showWithClient(600, 400);
+    ASSERT_EQ(iconlist::ColCount, 4);
+    list->SelIndex = 1;
     list->ResizeTimer->setEnabled(false);
-    list->FormResize();
+    list->resize(list->width() - 300, list->height());
     EXPECT_TRUE(list->ResizeTimer->Enabled());
-    EXPECT_EQ(iconlist::SelFrame, gs::kNoSelectionFrame) << "nothing drawn before the timer fires";
+    EXPECT_EQ(iconlist::ColCount, 4) << "nothing laid out before the timer fires";
     list->ResizeTimerTimer();
     EXPECT_FALSE(list->ResizeTimer->Enabled());
-    EXPECT_EQ(iconlist::ColCount, 4);
-    EXPECT_EQ(list->SelIndex, 0);
-    EXPECT_EQ(iconlist::SelFrame, (gs::TRect{4, 4, 123, 123})) << "the refresh reselects";
+    EXPECT_EQ(iconlist::ColCount, 2);
+    EXPECT_EQ(list->SelIndex, 1);
+    EXPECT_EQ(iconlist::SelFrame, (gs::TRect{132, 4, 251, 123})) << "the refresh reselects";
 }
 
 TEST_F(IconListTest, CallerProtocolPicksAnIcon) {

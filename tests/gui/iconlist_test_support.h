@@ -56,11 +56,7 @@ protected:
     }
 
     // Fills the list by splitting `source`, as Load Image does.
-    void fill(const std::string& source) {
-        list->IconFiles.clear();
-        list->InfoLines.clear();
-        gs::SplitIconFile(source, work(), list->IconFiles, list->InfoLines);
-    }
+    void fill(const std::string& source) { EXPECT_TRUE(list->FillFrom(source)); }
     // A list of `n` 32 x 32 icons of distinct colours.
     void fillWith(int n) {
         std::vector<Img> images;

@@ -64,7 +64,7 @@ TEST_F(IconListTest, ThumbnailsComeFromTheSplitBytesAndAreKept) {
     const std::string source = writeIcon("two.ico", {{32, 32, 0xFF0000}, {32, 32, 0x0000FF}});
     list->IconFiles.clear();
     list->InfoLines.clear();
-    gs::SplitIconFile(source, work(), list->IconFiles, list->InfoLines, list->thumbnailSource());
+    EXPECT_TRUE(gs::SplitIconFile(source, work(), list->IconFiles, list->InfoLines, list->thumbnailSource()));
     ASSERT_EQ(count(), 2);
     // The files are never read back: gone from disk, their thumbnails still show.
     for (const std::string& f : list->IconFiles) fs::remove(f);
@@ -97,17 +97,36 @@ TEST_F(IconListTest, ThumbnailsComeFromTheSplitBytesAndAreKept) {
 }
 
 TEST_F(IconListTest, FirstScreenAtOnceTheRestWhileIdle) {
+    showWithClient(600, 400);  // shown empty, so that no thumbnail is made yet
     fillWith(40);
-    showWithClient(600, 400);
     list->BitBtn6Click();
     ASSERT_EQ(iconlist::ColCount, 4);
     // Four rows meet the 400-pixel view: sixteen thumbnails are there at once.
     EXPECT_EQ(list->thumbnailsReady(), 16);
     EXPECT_EQ(list->ProgressBar1->maximum(), 40);
-    EXPECT_EQ(list->ProgressBar1->value(), 15);
+    EXPECT_EQ(list->ProgressBar1->value(), 16);
     finishThumbnails(*list);
     EXPECT_EQ(list->thumbnailsReady(), 40);
-    EXPECT_EQ(list->ProgressBar1->value(), 39) << "one step short of full";
+    EXPECT_EQ(list->ProgressBar1->value(), 40) << "full once the last is in";
+}
+
+// On display the window shows its first screen at once, without waiting for the timer
+// its first sizing started, and the progress bar follows the rest to its end.
+TEST_F(IconListTest, FirstScreenOnDisplayWithoutWaiting) {
+    fillWith(40);
+    list->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(list->ResizeTimer->Enabled()) << "no second relayout waits";
+    const QSize view = list->ScrollBox1->viewport()->size();
+    const auto firstScreen = gs::listPositionsIn({0, 0, view.width(), view.height()}, iconlist::ColCount, 40);
+    ASSERT_GE(firstScreen.size(), 8u);
+    EXPECT_GT(list->thumbnailsReady(), firstScreen.back()) << "every cell in view has its thumbnail";
+    const QImage screen = shown(*list);
+    const QPoint cell = list->Image1->mapTo(list->ScrollBox1->viewport(), QPoint(0, 0));
+    EXPECT_EQ(screen.pixelColor(cell + QPoint(64, 64)), QColor(0x10, 0x20, 0x30)) << "the first thumbnail on screen";
+    EXPECT_TRUE(list->StatusBar1->currentMessage().startsWith("(1/40)")) << "the first icon selected";
+    finishThumbnails(*list);
+    EXPECT_EQ(list->ProgressBar1->value(), list->ProgressBar1->maximum());
 }
 
 TEST_F(IconListTest, ColumnsFollowTheClientWidthLessAVisibleScrollBar) {

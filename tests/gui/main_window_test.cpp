@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -11,11 +12,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "core/iconfile/icon_format.h"
 #include "gui/app/main_window.h"
+#include "gui/app/page_window.h"
 #include "gui/vcl/answers.h"
 #include "gui/vcl/picture_preview.h"
 #include "gui/vcl/screen.h"
@@ -46,7 +49,9 @@ TEST_F(MainWindowTest, LayoutCaptionsAndGlyphs) {
     TGlyphsmith& w = *window;
     EXPECT_EQ(app::Glyphsmith, &w);
     EXPECT_EQ(w.windowTitle(), "Glyphsmith");
-    EXPECT_EQ(w.size(), QSize(521, 382));
+    // The info line is 13 pixels high, or as tall as the font in use needs.
+    const int info = std::max(13, w.fontMetrics().height());
+    EXPECT_EQ(w.size(), QSize(521, 369 + info));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window is not resizable";
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -70,10 +75,10 @@ TEST_F(MainWindowTest, LayoutCaptionsAndGlyphs) {
         {w.Panel2, &w, {90, 0, 341, 369}, nullptr},
         {w.Image1, w.Panel2, {1, 1, 339, 351}, nullptr},
         {w.Image2, w.Panel2, {1, 1, 339, 351}, nullptr},
-        {w.Panel1, &w, {0, 369, 521, 13}, nullptr},
-        {w.Label2, w.Panel1, {0, 0, 92, 13}, ""},
-        {w.Label1, w.Panel1, {92, 0, 339, 13}, "Icon Info"},
-        {w.Label3, w.Panel1, {431, 0, 90, 13}, ""},
+        {w.Panel1, &w, {0, 369, 521, info}, nullptr},
+        {w.Label2, w.Panel1, {0, 0, 92, info}, ""},
+        {w.Label1, w.Panel1, {92, 0, 339, info}, "Icon Info"},
+        {w.Label3, w.Panel1, {431, 0, 90, info}, ""},
         {w.suiColorBox1, &w, {89, 248, 145, 22}, nullptr},
     };
     for (const Expect& e : controls) {
@@ -107,13 +112,14 @@ TEST_F(MainWindowTest, LayoutCaptionsAndGlyphs) {
     EXPECT_FALSE(w.Image2->hasPicture());
 
     QStringList items;
-    for (QAction* a : w.PopupMenu1->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{"Save as ICON", "Save as PNG", "Save as BMP", "Set BMP background color"}));
+    for (QAction* a : w.PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, (QStringList{"Save as ICON", "Save as PNG", "Save as BMP", "Set BMP background color", "-",
+                                  "Check Icon"}));
     EXPECT_EQ(w.suiButton3->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(w.Image2->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(w.SaveDialog1->FilterIndex, 1);
     EXPECT_EQ(w.SaveDialog1->Filter, "ICON|*.ico|BMP|*.bmp|PNG|*.png");
-    EXPECT_EQ(vcl::qtNameFilters(w.OpenPictureDialog1->Filter).size(), 11);
+    EXPECT_EQ(vcl::qtNameFilters(w.OpenPictureDialog1->Filter).size(), 12);
 }
 
 // The file dialogs show each filter's caption once, as given, and filter by its
@@ -128,9 +134,10 @@ TEST_F(MainWindowTest, FileDialogsShowTheirCaptionsOnce) {
     };
     const Case cases[] = {
         {window->OpenPictureDialog1,
-         {"All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur)", "JPEG Image File (*.jpg)",
-          "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)", "Exe File (*.exe, *.dll, *.scr, *.ocx)",
-          "PNG (*.png)", "GIF (*.gif)", "Cursor (*.cur)", "WMF (*.wmf)", "*.*"},
+         {"All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur;*.svg)",
+          "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+          "Exe File (*.exe, *.dll, *.scr, *.ocx)", "PNG (*.png)", "GIF (*.gif)", "Cursor (*.cur)", "WMF (*.wmf)",
+          "SVG (*.svg, *.svgz)", "*.*"},
          6,
          {"*.exe", "*.dll", "*.ocx", "*.scr"},
          true},
@@ -445,6 +452,64 @@ TEST_F(MainWindowTest, HelpAboutAndHomePageOpenTheProgramsOwnPages) {
     EXPECT_EQ(catcher.opened[2], (docs / "home.html").string());
     EXPECT_EQ(catcher.opened[3], (docs / "home.html").string());
     for (const auto& page : catcher.opened) EXPECT_TRUE(fs::is_regular_file(page)) << page;
+}
+
+// Where no program opens web pages, each page opens in the program's own window: the
+// page itself, its title, and its path in a field to copy. The one window follows the
+// later pages and links between them; Escape closes it.
+TEST_F(MainWindowTest, PagesWithoutABrowserOpenInTheProgramsOwnWindow) {
+    std::vector<std::string> asked;
+    app::testing::setPageLauncher([&](const QUrl& url) {
+        asked.push_back(url.toLocalFile().toStdString());
+        return false;
+    });
+    const fs::path docs = app::docsFolder();
+    struct Case {
+        vcl::TBitBtn* button;
+        const char* page;
+        const char* title;
+        const char* words;
+    };
+    const Case cases[] = {
+        {window->suiButton5, "help.html", "Glyphsmith Help", "Load Image"},
+        {window->suiButton7, "about.html", "About Glyphsmith", "About Glyphsmith"},
+        {window->BitBtn1, "home.html", "Glyphsmith", "Glyphsmith"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        c.button->click();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), (docs / c.page).string()) << "the desktop was asked first";
+        app::TPageWindow* pages = window->pageWindow();
+        ASSERT_NE(pages, nullptr);
+        EXPECT_TRUE(pages->isVisible());
+        EXPECT_EQ(pages->windowTitle().toStdString(), c.title);
+        EXPECT_EQ(pages->PathEdit->text().toStdString(), (docs / c.page).string());
+        EXPECT_TRUE(pages->PathEdit->isReadOnly());
+        EXPECT_TRUE(pages->Browser->toPlainText().contains(QString::fromLatin1(c.words)));
+    }
+    EXPECT_EQ(window->findChildren<app::TPageWindow*>().size(), 1u) << "one window follows the pages";
+
+    // A link between the pages opens in the same window.
+    app::TPageWindow* pages = window->pageWindow();
+    pages->Browser->setSource(QUrl(QStringLiteral("help.html")));
+    EXPECT_EQ(pages->windowTitle(), "Glyphsmith Help");
+    EXPECT_EQ(pages->PathEdit->text().toStdString(), (docs / "help.html").string());
+
+    pages->PathEdit->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(pages->PathEdit, &esc);
+    EXPECT_FALSE(pages->isVisible());
+    app::testing::setPageLauncher({});
+}
+
+// A page that is not where the program looks says where it belongs.
+TEST_F(MainWindowTest, MissingPageSaysWhereItBelongs) {
+    app::TPageWindow pages(window.get());
+    const std::string missing = at("nowhere/help.html");
+    pages.showPage(missing);
+    EXPECT_EQ(pages.PathEdit->text().toStdString(), missing);
+    EXPECT_TRUE(pages.Browser->toPlainText().contains(QString::fromStdString(missing)));
 }
 
 #include "main_window_test.moc"

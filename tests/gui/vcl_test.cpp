@@ -12,7 +12,7 @@
 
 #include "core/error.h"
 #include "support/icon_fixtures.h"
-#include "core/messages.h"
+#include "core/result.h"
 #include "gui/vcl/answers.h"
 #include "gui/vcl/color_box.h"
 #include "gui/vcl/dialogs.h"
@@ -23,6 +23,7 @@
 #include "gui/vcl/picture_view.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/screen_cursor.h"
+#include "gui/vcl/status_text.h"
 #include "gui/vcl/timer.h"
 #include "gui_test_support.h"
 
@@ -114,7 +115,8 @@ TEST(MessageBoxes, UnansweredQuestionFailsLoudly) {
 
 TEST(MessageBoxes, PlainAndCoreMessagesAreNotedWithoutAnAnswer) {
     vcl::ShowMessage("Please load or capture an image firstly.");
-    gs::tellUser("Can not open file /nowhere.ico");
+    vcl::ShowFailure(gs::Failure(gs::Fault::CannotOpen, gs::Format::Executable, "/nowhere.ico"));
+    vcl::ShowFailure(gs::Failure(gs::Fault::Declined));  // the person's own choice: nothing to say
     EXPECT_EQ(vt::shownMessages(),
               (std::vector<std::string>{"Please load or capture an image firstly.", "Can not open file /nowhere.ico"}));
 }
@@ -300,6 +302,37 @@ TEST(BusyCursor, ShownWhileAliveAndAlwaysTakenBack) {
     }
     QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(shape(), std::nullopt);
+}
+
+// A status bar shows its whole text on its lines; where the lines cannot hold it, the
+// text is shortened at a word with "…" and the whole text is the hint, until the bar
+// has room again.
+TEST(StatusText, ShowsAllItCanAndTheWholeTextAsItsHint) {
+    vcl::TStatusText bar;
+    bar.show();
+    const QString text = QStringLiteral("Press Arrow Key to adjust cursor position. Press Space or Enter to draw dot.");
+    const QFontMetrics fm = bar.fontMetrics();
+    bar.resize(fm.horizontalAdvance(text) * 2 / 3, bar.heightForLines(2));
+    bar.setFullText(text);
+    EXPECT_EQ(bar.text(), text) << "two lines hold it";
+    EXPECT_TRUE(bar.toolTip().isEmpty());
+    const auto linesFor = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, bar.contentsRect().width(), 10000), Qt::TextWordWrap, t).height() /
+               fm.lineSpacing();
+    };
+    EXPECT_EQ(linesFor(bar.text()), 2);
+
+    bar.resize(bar.width(), bar.heightForLines(1));
+    EXPECT_EQ(bar.fullText(), text);
+    EXPECT_TRUE(bar.text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(text.startsWith(bar.text().chopped(1).trimmed()));
+    EXPECT_TRUE(text.at(bar.text().chopped(1).trimmed().size()).isSpace()) << "shortened at a word";
+    EXPECT_EQ(linesFor(bar.text()), 1);
+    EXPECT_EQ(bar.toolTip(), text);
+
+    bar.resize(fm.horizontalAdvance(text) + 20, bar.heightForLines(1));
+    EXPECT_EQ(bar.text(), text) << "room again";
+    EXPECT_TRUE(bar.toolTip().isEmpty());
 }
 
 TEST(Timer, FiresWhileEnabled) {

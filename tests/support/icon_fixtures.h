@@ -209,4 +209,25 @@ inline std::vector<uint8_t> plainDib(int w, int h, int bits, uint32_t value = 0)
     return makeDib(s);
 }
 
+// A 32-bit DIB icon image of w x h in one colour (0xAARRGGBB), with an AND mask when
+// one is given.
+inline std::vector<uint8_t> solidDib32(int w, int h, uint32_t color = 0xFF336699, std::vector<bool> mask = {}) {
+    DibLayout s;
+    s.width = w;
+    s.height = h;
+    s.bits = 32;
+    s.pixels.assign(static_cast<size_t>(w) * h, color);
+    s.mask = std::move(mask);
+    return makeDib(s);
+}
+
+// A square PNG image of 8-bit samples of `colorType`, every sample the same.
+inline std::vector<uint8_t> uniformPng(int side, int colorType = 6, uint8_t sample = 200) {
+    PngLayout s;
+    s.width = s.height = static_cast<uint32_t>(side);
+    s.colorType = colorType;
+    s.samples.assign(static_cast<size_t>(side) * side * pngChannels(colorType), sample);
+    return makePng(s);
+}
+
 }  // namespace iconfix

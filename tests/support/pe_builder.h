@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
-
 namespace pebuilder {
 
 // A device-independent icon image: 40-byte info header, colour table for 8 bits or
@@ -71,18 +69,5 @@ PeOptions iconRichLibrary(int groups);
 // Little-endian patching of built files.
 void poke16(std::vector<uint8_t>& bytes, size_t pos, uint16_t value);
 void poke32(std::vector<uint8_t>& bytes, size_t pos, uint32_t value);
-
-// Collects the messages the core shows while it lives.
-class CapturedMessages {
-public:
-    CapturedMessages() : previous_(gs::setMessageHandler([this](const std::string& t) { texts.push_back(t); })) {}
-    ~CapturedMessages() { gs::setMessageHandler(previous_); }
-    CapturedMessages(const CapturedMessages&) = delete;
-    CapturedMessages& operator=(const CapturedMessages&) = delete;
-    std::vector<std::string> texts;
-
-private:
-    gs::MessageHandler previous_;
-};
 
 }  // namespace pebuilder

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/byte_writer.h"
+#include "words/failure_text.h"
 
 namespace testsupport {
 
@@ -48,6 +49,12 @@ inline std::vector<uint8_t> readFile(const std::filesystem::path& p) {
 inline void writeFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The sentence a person reads for a failed result; empty when the result is a success.
+template <class Result>
+std::string failureText(const Result& result) {
+    return result ? std::string() : words::sentence(result.failure());
 }
 
 // Little-endian writers for building fixtures in code: the program's own.

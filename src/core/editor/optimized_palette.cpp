@@ -133,7 +133,9 @@ std::optional<std::array<RgbQuad, 256>> optimizedPalette(const Bitmap& image) {
     if (image.empty()) return std::array<RgbQuad, 256>{};
     const Bitmap direct = toDirectColor(image);
     auto job = std::make_unique<Job>();
-    job->lib = &jpegLibrary();
+    const auto library = jpegLibrary();
+    if (!library) return std::nullopt;
+    job->lib = *library;
     job->image = &direct;
     job->row.resize(static_cast<size_t>(direct.width()) * 3);
     // Room for any picture at quality 100: 16 x 16 blocks of up to 6 bytes a pixel.

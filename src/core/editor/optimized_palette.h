@@ -12,7 +12,8 @@ namespace gs {
 
 inline constexpr int kOptimizedColors = 236;
 
-// std::nullopt when the JPEG library fails (out of memory, a side above its limit).
+// std::nullopt when the JPEG library fails (out of memory, a side above its limit) or
+// cannot be loaded.
 // An empty picture gives 256 black entries.
 std::optional<std::array<RgbQuad, 256>> optimizedPalette(const Bitmap& image);
 

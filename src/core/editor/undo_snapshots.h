@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/gdi/bitmap.h"
+#include "core/result.h"
 
 namespace gs {
 
@@ -25,19 +26,19 @@ struct SnapshotStack {
 // undone steps are deleted. Each file is written under a temporary name and renamed,
 // so Undo never loads half a snapshot. When a file cannot be written, neither file of
 // the pair is kept, UndoPos stays, the redo branch is still dropped (the edit goes on),
-// `error` gets the reason once, and the result is false.
-bool PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask, std::string* error = nullptr);
+// and the result is the reason (see replaceScratchFile).
+Status PushUndo(SnapshotStack& s, const Bitmap& color, const Bitmap& mask);
 
-enum class SnapshotStep { Loaded, Missing, Unreadable };
+enum class SnapshotStep { Loaded, Missing };
 
 // One step back: snapshot UndoPos - 1 is loaded into the images. Leaving the newest
 // state, that state is first kept as snapshot UndoPos (if it cannot be written, the
 // step goes on and only Redo will miss it). A missing snapshot
 // ends Undo quietly (UndoPos 0, Undo disabled). A snapshot that cannot be read leaves
-// the images and UndoPos as they were and says why in `error`.
-SnapshotStep UndoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error = nullptr);
+// the images and UndoPos as they were and fails with the reason (see loadBitmapFile).
+Result<SnapshotStep> UndoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask);
 // One step forward: snapshot UndoPos + 1 is loaded; Redo stays enabled while a newer
 // snapshot is left. A missing snapshot leaves UndoPos as it was and disables Redo.
-SnapshotStep RedoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask, std::string* error = nullptr);
+Result<SnapshotStep> RedoStep(SnapshotStack& s, Bitmap& color, Bitmap& mask);
 
 }  // namespace gs

@@ -18,7 +18,6 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/dib_header.h"
 #include "core/gdi/dib_rle.h"
@@ -27,7 +26,12 @@
 namespace gs {
 namespace {
 
-[[noreturn]] void notValid() { throw Error(kBitmapNotValid); }
+// Thrown by the parser at the first fault and caught where it answers; never leaves this file.
+struct NotValidBitmap {};
+
+[[noreturn]] void notValid() { throw NotValidBitmap{}; }
+
+Failure notValidFailure() { return Failure(Fault::NotValid, Format::Bitmap); }
 
 template <class T>
 T need(std::optional<T> v) {
@@ -182,24 +186,34 @@ Bitmap parseDib(std::span<const uint8_t> bytes, std::optional<uint64_t> pixelOff
 
 }  // namespace
 
-Bitmap readDib(std::span<const uint8_t> bytes, int heightOverride, size_t* consumed) {
-    return parseDib(bytes, std::nullopt, heightOverride, consumed);
+Result<Bitmap> readDib(std::span<const uint8_t> bytes, int heightOverride, size_t* consumed) {
+    try {
+        return parseDib(bytes, std::nullopt, heightOverride, consumed);
+    } catch (const NotValidBitmap&) {
+        return notValidFailure();
+    }
 }
 
-Bitmap readBitmapFile(std::span<const uint8_t> bytes) {
-    const ByteReader r(bytes);
-    if (need(r.u8(0)) != 'B' || need(r.u8(1)) != 'M') notValid();
-    const uint32_t offBits = need(r.u32(10));
-    auto dib = need(r.sub(14, r.size() - std::min<size_t>(14, r.size())));
-    std::optional<uint64_t> pixelOffset;
-    if (offBits >= 14) pixelOffset = offBits - 14u;
-    return parseDib(dib, pixelOffset, 0, nullptr);
+Result<Bitmap> readBitmapFile(std::span<const uint8_t> bytes) {
+    try {
+        const ByteReader r(bytes);
+        if (need(r.u8(0)) != 'B' || need(r.u8(1)) != 'M') notValid();
+        const uint32_t offBits = need(r.u32(10));
+        auto dib = need(r.sub(14, r.size() - std::min<size_t>(14, r.size())));
+        std::optional<uint64_t> pixelOffset;
+        if (offBits >= 14) pixelOffset = offBits - 14u;
+        return parseDib(dib, pixelOffset, 0, nullptr);
+    } catch (const NotValidBitmap&) {
+        return notValidFailure();
+    }
 }
 
-Bitmap loadBitmapFile(const std::filesystem::path& path) {
+Result<Bitmap> loadBitmapFile(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
-    if (!bytes) throw Error("Cannot open file \"" + path.string() + "\".");
-    return readBitmapFile(*bytes);
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::Bitmap, path);
+    auto bitmap = readBitmapFile(*bytes);
+    if (!bitmap) return bitmap.failure().as(Fault::NotValid, Format::Bitmap, path);
+    return bitmap;
 }
 
 std::vector<uint8_t> encodeBitmapFile(const Bitmap& bmp) {
@@ -253,10 +267,8 @@ std::vector<uint8_t> encodeBitmapFile(const Bitmap& bmp) {
     return out;
 }
 
-void saveBitmapFile(const Bitmap& bmp, const std::filesystem::path& path) {
-    const auto bytes = encodeBitmapFile(bmp);
-    std::string error;
-    if (!writeFileAtomic(path, bytes, &error)) throw Error(error);
+Status saveBitmapFile(const Bitmap& bmp, const std::filesystem::path& path) {
+    return writeFileAtomic(path, encodeBitmapFile(bmp));
 }
 
 }  // namespace gs

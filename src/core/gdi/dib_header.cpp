@@ -1,5 +1,6 @@
 #include "core/gdi/dib_header.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/byte_reader.h"
@@ -28,13 +29,15 @@ std::optional<DibHeader> readDibHeader(std::span<const uint8_t> bytes) {
         planes = *header->u16(8);
         h.bits = *header->u16(10);
     } else {
-        h.width = *header->s32(4);
-        h.height = *header->s32(8);
-        planes = *header->u16(12);
-        h.bits = *header->u16(14);
-        if (h.size >= 20) h.compression = *header->u32(16);
-        if (h.size >= 24) h.sizeImage = *header->u32(20);
-        if (h.size >= 36) h.clrUsed = *header->u32(32);
+        const auto fields = readInfoHeaderFields(header->bytes());
+        if (!fields) return std::nullopt;
+        h.width = fields->biWidth;
+        h.height = fields->biHeight;
+        planes = fields->biPlanes;
+        h.bits = fields->biBitCount;
+        h.compression = fields->biCompression;
+        h.sizeImage = fields->biSizeImage;
+        h.clrUsed = fields->biClrUsed;
         // OS/2 2.x gives 3 and 4 other meanings (Huffman, RLE24): not read.
         if (os2 && h.compression != kBiRgb && h.compression != kBiRle8 && h.compression != kBiRle4)
             return std::nullopt;
@@ -70,6 +73,25 @@ std::optional<DibHeader> readDibHeader(std::span<const uint8_t> bytes) {
     case kBiAlphaBitfields: return h.bits == 16 || h.bits == 32 ? std::optional(h) : std::nullopt;
     default: return std::nullopt;
     }
+}
+
+std::optional<BitmapInfoHeader> readInfoHeaderFields(std::span<const uint8_t> bytes, size_t length) {
+    const ByteReader r(bytes.first(std::min({bytes.size(), length, kBitmapInfoHeaderSize})));
+    if (r.size() < 16) return std::nullopt;
+    BitmapInfoHeader h;
+    h.biSize = *r.u32(0);
+    h.biWidth = *r.s32(4);
+    h.biHeight = *r.s32(8);
+    h.biPlanes = *r.u16(12);
+    h.biBitCount = *r.u16(14);
+    // The later fields, each where the bytes hold it.
+    h.biCompression = r.u32(16).value_or(0);
+    h.biSizeImage = r.u32(20).value_or(0);
+    h.biXPelsPerMeter = r.s32(24).value_or(0);
+    h.biYPelsPerMeter = r.s32(28).value_or(0);
+    h.biClrUsed = r.u32(32).value_or(0);
+    h.biClrImportant = r.u32(36).value_or(0);
+    return h;
 }
 
 void appendInfoHeader(std::vector<uint8_t>& out, const BitmapInfoHeader& h) {

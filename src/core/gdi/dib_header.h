@@ -39,7 +39,7 @@ struct DibHeader {
 // one of the rules above.
 std::optional<DibHeader> readDibHeader(std::span<const uint8_t> bytes);
 
-// The 40-byte BITMAPINFOHEADER, as written.
+// The 40-byte BITMAPINFOHEADER, as written, and as stored (readInfoHeaderFields).
 struct BitmapInfoHeader {
     uint32_t biSize = 40;
     int32_t biWidth = 0;
@@ -55,5 +55,11 @@ struct BitmapInfoHeader {
 };
 inline constexpr size_t kBitmapInfoHeaderSize = 40;
 void appendInfoHeader(std::vector<uint8_t>& out, const BitmapInfoHeader& h);
+// The fields of the info header at the start of `bytes` exactly as stored, whatever
+// they say; fields beyond the first `length` bytes (or beyond the data) read 0.
+// std::nullopt when fewer than 16 bytes (up to biBitCount) are there. Every reader of
+// an info header's fields reads them here.
+std::optional<BitmapInfoHeader> readInfoHeaderFields(std::span<const uint8_t> bytes,
+                                                     size_t length = kBitmapInfoHeaderSize);
 
 }  // namespace gs

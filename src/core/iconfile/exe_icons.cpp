@@ -10,7 +10,6 @@
 #include "core/byte_source.h"
 #include "core/iconfile/icon_format.h"
 #include "core/limits.h"
-#include "core/messages.h"
 
 namespace gs {
 
@@ -145,11 +144,11 @@ struct IconResource {
     uint32_t dataSize = 0;
 };
 
-// Calls `visit` for every entry of the icon type directory that leads through a
-// language directory to a data entry, in directory order, with the data entry of its
-// first language. `visit` returns false to stop the walk.
-void walkIconResources(ByteSource& r, const PeLayout& layout,
-                       const std::function<bool(const IconResource&)>& visit) {
+// Calls `visit` for every entry of the directory of resource type `type` that leads
+// through a language directory to a data entry, in directory order, with the data
+// entry of its first language. `visit` returns false to stop the walk.
+void walkResources(ByteSource& r, const PeLayout& layout, uint32_t type,
+                   const std::function<bool(const IconResource&)>& visit) {
     if (!layout.hasResources) return;
     const ResourceWalk walk(r, layout.resourcePointer);
     const auto root = walk.directory(0, {});
@@ -157,7 +156,7 @@ void walkIconResources(ByteSource& r, const PeLayout& layout,
     std::optional<uint32_t> typeOffset;
     for (uint32_t i = 0; i < root->count && !typeOffset; ++i) {
         const auto e = walk.entry(*root, i);
-        if (e && e->first == kRtIcon) typeOffset = e->second;
+        if (e && e->first == type) typeOffset = e->second;
     }
     if (!typeOffset) return;
     const auto types = walk.directory(*typeOffset, {root->position});
@@ -204,12 +203,9 @@ std::optional<PeLayout> layoutOf(ByteSource& r) {
 ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit) {
     ExeIconTable table;
     const auto layout = layoutOf(file);
-    if (!layout) {
-        // A file that could not be read says so itself (see ByteSource::failure).
-        if (file.failure().empty()) tellUser("There is no icon in this file!");
-        return table;
-    }
-    walkIconResources(file, *layout, [&](const IconResource& res) {
+    if (!layout) return table;
+    table.executable = true;
+    walkResources(file, *layout, kRtIcon, [&](const IconResource& res) {
         // The data address is taken relative to the resource section, in 32-bit arithmetic.
         const uint32_t pos = res.dataAddress - layout->resourceAddress + layout->resourcePointer;
         const bool undersized = res.dataSize < limits::kMinExeIconBytes;
@@ -232,7 +228,7 @@ void relocateByResourceId(ByteSource& file, ExeIconTable& table) {
     const auto layout = layoutOf(file);
     if (!layout) return;
     std::unordered_map<uint32_t, IconResource> byId;
-    walkIconResources(file, *layout, [&](const IconResource& res) {
+    walkResources(file, *layout, kRtIcon, [&](const IconResource& res) {
         if (!res.named) byId.emplace(res.id, res);  // the first of equal identifiers wins
         return true;
     });
@@ -291,6 +287,90 @@ ExeIconTable buildExeIconTable(ByteSource& file, ImageLimit limit) {
 ExeIconTable buildExeIconTable(std::span<const uint8_t> file, ImageLimit limit) {
     MemorySource source(file);
     return buildExeIconTable(source, limit);
+}
+
+}  // namespace gs
+
+namespace gs {
+
+namespace {
+
+// A resource's name: a 16-bit length, then as many UTF-16 characters.
+std::string resourceName(ByteSource& file, uint64_t at) {
+    const auto length = file.u16(at);
+    const auto chars = length ? file.view(at + 2, 2 * uint64_t{*length}) : std::nullopt;
+    if (!chars) return "?";
+    std::string name;
+    const ByteReader r(*chars);
+    for (size_t i = 0; i < *length; ++i) {
+        const uint16_t c = *r.u16(2 * i);
+        name += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return name;
+}
+
+}  // namespace
+
+ExeIconGroups readExeIconGroups(ByteSource& file) {
+    ExeIconGroups result;
+    const auto layout = layoutOf(file);
+    if (!layout) return result;
+    result.executable = true;
+    // The file position of a resource's data: through the section that holds its
+    // address, else relative to the resource section as the splitting takes it.
+    const auto place = [&](const IconResource& res) -> std::optional<uint64_t> {
+        if (const auto pos = mapAddress(*layout, res.dataAddress, res.dataSize, file.size())) return *pos;
+        const uint32_t pos = res.dataAddress - layout->resourceAddress + layout->resourcePointer;
+        if (!file.contains(pos, res.dataSize)) return std::nullopt;
+        return pos;
+    };
+    walkResources(file, *layout, kRtIcon, [&](const IconResource& res) {
+        if (res.named) return true;
+        const auto pos = place(res);
+        // The first of equal identifiers wins, as the loader finds it.
+        if (pos) result.icons.emplace(res.id, ExeResourcePlace{*pos, res.dataSize});
+        return true;
+    });
+    walkResources(file, *layout, kRtGroupIcon, [&](const IconResource& res) {
+        ExeIconGroup group;
+        group.id = res.id;
+        group.named = res.named;
+        if (res.named) group.name = resourceName(file, layout->resourcePointer + uint64_t{res.id});
+        if (const auto pos = place(res)) {
+            group.place = ExeResourcePlace{*pos, res.dataSize};
+            // No directory is longer than its 65535 entries.
+            const uint64_t most = kIconFileHeaderSize + kGroupEntrySize * uint64_t{UINT16_MAX};
+            if (const auto bytes = file.view(*pos, std::min<uint64_t>(res.dataSize, most)))
+                group.directory.assign(bytes->begin(), bytes->end());
+        }
+        result.groups.push_back(std::move(group));
+        return result.groups.size() < kMaxIconGroups;
+    });
+    return result;
+}
+
+std::optional<IconFileHeader> ExeIconGroup::header() const { return parseHeader(directory); }
+
+std::vector<ExeGroupEntry> ExeIconGroup::entries() const {
+    std::vector<ExeGroupEntry> out;
+    const auto h = header();
+    if (!h) return out;
+    const ByteReader r(directory);
+    for (size_t i = 0; i < h->count; ++i) {
+        const auto e = r.reader(kIconFileHeaderSize + kGroupEntrySize * i, kGroupEntrySize);
+        if (!e) break;  // the directory is cut short by the end of the data
+        ExeGroupEntry entry;
+        entry.entry.width = *e->u8(0);
+        entry.entry.height = *e->u8(1);
+        entry.entry.colorCount = *e->u8(2);
+        entry.entry.reserved = *e->u8(3);
+        entry.entry.planes = *e->u16(4);
+        entry.entry.bitCount = *e->u16(6);
+        entry.entry.bytesInRes = *e->u32(8);
+        entry.iconId = *e->u16(12);
+        out.push_back(entry);
+    }
+    return out;
 }
 
 }  // namespace gs

@@ -8,7 +8,10 @@
 // language). A file source that fails while it is walked (it shrank) keeps the reason
 // in its failure(); what the walk found then is not to be used.
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/iconfile/icon_format.h"
@@ -16,6 +19,7 @@
 namespace gs {
 
 inline constexpr uint32_t kRtIcon = 3;
+inline constexpr uint32_t kRtGroupIcon = 14;
 
 struct ExeIconRow {
     uint32_t offset = 0;     // position of the image data in the file
@@ -34,11 +38,13 @@ class ByteSource;
 // of fewer than limits::kMinExeIconBytes), or all of them, the small ones flagged.
 struct ExeIconTable {
     std::vector<ExeIconRow> rows;
+    bool executable = false;  // the file has the headers of an executable the walk understands
     int32_t count() const { return static_cast<int32_t>(rows.size()); }
     void clear() { rows.clear(); }
 };
 
-// The walk. Shows "There is no icon in this file!" when no executable header is found.
+// The walk. A file without the headers of an executable gives a table without rows
+// whose `executable` is false.
 ExeIconTable scanExeIcons(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 ExeIconTable scanExeIcons(std::span<const uint8_t> file);
 
@@ -58,5 +64,42 @@ void markUnusableRows(std::span<const uint8_t> file, ExeIconTable& table);
 // rows up again, test again. Rows whose flag is clear are ready to copy.
 ExeIconTable buildExeIconTable(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 ExeIconTable buildExeIconTable(std::span<const uint8_t> file, ImageLimit limit = ImageLimit::Shown);
+
+// Where a resource's data lies in the file.
+struct ExeResourcePlace {
+    uint64_t offset = 0;
+    uint32_t size = 0;
+};
+
+// One entry of an icon group: an icon file's directory entry whose last field names
+// an icon resource (by its identifier) instead of giving an offset.
+inline constexpr size_t kGroupEntrySize = 14;
+struct ExeGroupEntry {
+    IconDirEntry entry;   // as stored; imageOffset is not stored (0)
+    uint16_t iconId = 0;
+};
+
+// One icon group (resource type RT_GROUP_ICON): the directory the system reads to
+// choose among a program icon's images, as stored.
+struct ExeIconGroup {
+    uint32_t id = 0;
+    bool named = false;
+    std::string name;  // a named group's name (characters beyond ASCII as '?')
+    std::optional<ExeResourcePlace> place;  // none when its data lies outside the file
+    std::vector<uint8_t> directory;         // its data
+    std::optional<IconFileHeader> header() const;
+    // Its entries up to the count of its header or the end of its data.
+    std::vector<ExeGroupEntry> entries() const;
+};
+
+// The icon groups of an executable, in the order of their resource directory (at most
+// kMaxIconGroups), and every icon resource with a numeric identifier by that identifier.
+inline constexpr size_t kMaxIconGroups = 10000;
+struct ExeIconGroups {
+    bool executable = false;
+    std::vector<ExeIconGroup> groups;
+    std::unordered_map<uint32_t, ExeResourcePlace> icons;
+};
+ExeIconGroups readExeIconGroups(ByteSource& file);
 
 }  // namespace gs

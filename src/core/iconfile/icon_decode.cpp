@@ -76,13 +76,10 @@ std::optional<IconHandle> decodeDibIcon(std::span<const uint8_t> data) {
         dibRowBytes(static_cast<uint64_t>(width), bits) * static_cast<uint64_t>(height - 1) > data.size())
         return std::nullopt;
 
-    Bitmap colorImage;
     size_t consumed = 0;
-    try {
-        colorImage = readDib(data, height, &consumed);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    auto dib = readDib(data, height, &consumed);
+    if (!dib) return std::nullopt;
+    Bitmap colorImage = std::move(*dib);
     if (colorImage.width() != width || colorImage.height() != height) return std::nullopt;
 
     IconHandle icon;

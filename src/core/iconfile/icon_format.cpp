@@ -3,11 +3,10 @@
 #include <climits>
 
 #include "core/byte_reader.h"
+#include "core/byte_source.h"
 #include "core/byte_writer.h"
 #include "core/file_io.h"
 #include "core/limits.h"
-#include "core/messages.h"
-#include "core/pictures/png_codec.h"
 
 namespace gs {
 
@@ -62,47 +61,72 @@ std::optional<IconDirEntry> parseEntry(std::span<const uint8_t> bytes, size_t in
     return e;
 }
 
-std::optional<IconDirectory> readIconDirectory(std::span<const uint8_t> bytes) {
-    auto header = parseHeader(bytes);
+std::optional<IconDirectory> readIconDirectory(ByteSource& file, ImageLimit limit) {
+    const auto head = file.view(0, kIconFileHeaderSize);
+    const auto header = head ? parseHeader(*head) : std::nullopt;
     if (!header) return std::nullopt;
     IconDirectory dir;
     dir.header = *header;
-    const size_t count = std::min<size_t>(header->count, static_cast<size_t>(limits::kMaxImagesPerFile));
-    dir.entries.reserve(std::min<size_t>(count, (bytes.size() - kIconFileHeaderSize) / kIconDirEntrySize));
-    for (size_t i = 0; i < count; ++i) {
-        auto e = parseEntry(bytes, i);
-        if (!e) break;
-        dir.entries.push_back(*e);
-    }
+    const size_t count = limit == ImageLimit::Shown
+                             ? std::min<size_t>(header->count, static_cast<size_t>(limits::kMaxImagesPerFile))
+                             : header->count;
+    // The directory up to the end of the file, read in one piece.
+    const uint64_t held = std::min<uint64_t>(count, (file.size() - kIconFileHeaderSize) / kIconDirEntrySize);
+    dir.cut = held < count;
+    const auto directory = file.view(0, kIconFileHeaderSize + kIconDirEntrySize * held);
+    if (!directory) return dir;
+    dir.entries.reserve(static_cast<size_t>(held));
+    for (size_t i = 0; i < held; ++i) dir.entries.push_back(*parseEntry(*directory, i));
     return dir;
+}
+
+std::optional<IconDirectory> readIconDirectory(std::span<const uint8_t> bytes, ImageLimit limit) {
+    MemorySource source(bytes);
+    return readIconDirectory(source, limit);
 }
 
 std::optional<std::span<const uint8_t>> entryImageBytes(std::span<const uint8_t> file, const IconDirEntry& e) {
     return ByteReader(file).sub(e.imageOffset, e.bytesInRes);
 }
 
-std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image) {
+std::optional<IconImageHead> readImageHead(std::span<const uint8_t> image) {
     if (image.size() < 16) return std::nullopt;
-    IconImageFacts f;
+    IconImageHead head;
     if (hasPngSignature(image)) {
         auto png = readPngHeader(image);
         if (!png) return std::nullopt;
+        head.png = true;
+        head.ihdr = *png;
+        return head;
+    }
+    head.dibHeld = std::min(image.size(), kBitmapInfoHeaderSize);
+    head.dib = *readInfoHeaderFields(image);
+    return head;
+}
+
+IconImageFacts IconImageHead::facts() const {
+    IconImageFacts f;
+    if (png) {
         f.png = true;
-        f.width = png->width;
-        f.height = png->height;
-        f.rawHeight = png->height > INT32_MAX / 2 ? INT32_MAX : 2 * png->height;
+        f.width = ihdr.width;
+        f.height = ihdr.height;
+        f.rawHeight = ihdr.height > INT32_MAX / 2 ? INT32_MAX : 2 * ihdr.height;
         f.planes = 1;
-        f.bitCount = static_cast<uint16_t>(png->bitDepth * png->channels);
+        f.bitCount = static_cast<uint16_t>(ihdr.bitDepth * ihdr.channels);
         return f;
     }
-    const auto r = ByteReader(image).reader(0, 16);  // the leading fields of the info header
-    if (!r) return std::nullopt;
-    f.width = *r->s32(4);
-    f.rawHeight = *r->s32(8);
+    f.width = dib.biWidth;
+    f.rawHeight = dib.biHeight;
     f.height = f.rawHeight / 2;
-    f.planes = *r->u16(12);
-    f.bitCount = *r->u16(14);
+    f.planes = dib.biPlanes;
+    f.bitCount = dib.biBitCount;
     return f;
+}
+
+std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image) {
+    const auto head = readImageHead(image);
+    if (!head) return std::nullopt;
+    return head->facts();
 }
 
 bool isIconImageUsable(const IconImageFacts& f) {
@@ -163,12 +187,9 @@ std::optional<IconImageInfo> readLastIconImageInfo(std::span<const uint8_t> byte
     return info;
 }
 
-std::optional<IconImageInfo> readLastIconImageInfo(const std::filesystem::path& path) {
+Result<std::optional<IconImageInfo>> readLastIconImageInfo(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
-    if (!bytes) {
-        tellUser("Can not open file " + path.string());
-        return std::nullopt;
-    }
+    if (!bytes) return bytes.failure();
     return readLastIconImageInfo(*bytes);
 }
 

@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "core/gdi/bitmap.h"
+#include "core/gdi/dib_header.h"
+#include "core/pictures/png_codec.h"
+#include "core/result.h"
 
 namespace gs {
+
+class ByteSource;
 
 struct IconFileHeader {
     uint16_t reserved = 0;
@@ -45,15 +50,19 @@ void appendEntry(std::vector<uint8_t>& out, const IconDirEntry& e);
 std::optional<IconFileHeader> parseHeader(std::span<const uint8_t> bytes);
 std::optional<IconDirEntry> parseEntry(std::span<const uint8_t> bytes, size_t index);
 
-// The directory of an icon or cursor file held in memory. A directory cut short by
-// the end of the data ends at the last complete entry; at most
-// limits::kMaxImagesPerFile entries are read. std::nullopt when not even the 6-byte
-// header is there. The entries are as stored: nothing is checked about them.
+// The directory of an icon or cursor file: the header and the entries as stored,
+// nothing checked about them. A directory cut short by the end of the data ends at the
+// last complete entry (`cut` says so); `limit` Shown reads at most
+// limits::kMaxImagesPerFile entries, All every entry the header counts. std::nullopt
+// when not even the 6-byte header is there. This is the one walk of a directory: every
+// reader of icon files starts from it.
 struct IconDirectory {
     IconFileHeader header;
     std::vector<IconDirEntry> entries;
+    bool cut = false;
 };
-std::optional<IconDirectory> readIconDirectory(std::span<const uint8_t> bytes);
+std::optional<IconDirectory> readIconDirectory(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
+std::optional<IconDirectory> readIconDirectory(std::span<const uint8_t> bytes, ImageLimit limit = ImageLimit::Shown);
 // The bytes of an entry's image, or std::nullopt when they do not lie wholly inside
 // the data (offsets and sizes are added in 64 bits).
 std::optional<std::span<const uint8_t>> entryImageBytes(std::span<const uint8_t> file, const IconDirEntry& e);
@@ -68,12 +77,22 @@ struct IconImageFacts {
     uint16_t bitCount = 0;
     bool png = false;
 };
-// std::nullopt for data shorter than 16 bytes or PNG data with a broken IHDR. Only the
-// first 16 bytes of a DIB are read (biWidth, biHeight, biPlanes, biBitCount), so an
-// image of 16 to 39 bytes still has facts; it is never read past its end. Nothing
-// beyond the first kImageHeadBytes is read (PNG: signature and IHDR chunk), so those
-// bytes alone give the same facts as the whole image.
+// The head of one stored image as stored: the fields of its info header, or for PNG
+// data the facts of its IHDR chunk. Read from its first kImageHeadBytes alone (PNG:
+// signature and IHDR chunk), so those bytes give the same head as the whole image;
+// an image is never read past its end. std::nullopt for data shorter than 16 bytes or
+// PNG data with a broken IHDR. Info header fields the data does not hold read 0; an
+// image of 16 to 39 bytes still has a head.
 inline constexpr size_t kImageHeadBytes = 40;
+struct IconImageHead {
+    bool png = false;
+    BitmapInfoHeader dib;  // a DIB's info header fields as stored
+    size_t dibHeld = 0;    // how many of its 40 bytes the data holds (16 to 40)
+    PngInfo ihdr;          // PNG data's IHDR facts
+    IconImageFacts facts() const;
+};
+std::optional<IconImageHead> readImageHead(std::span<const uint8_t> image);
+// The facts of the head: readImageHead(image)->facts().
 std::optional<IconImageFacts> readImageFacts(std::span<const uint8_t> image);
 
 // Row sizes of the format.
@@ -99,15 +118,16 @@ struct WrittenIconImage {
 // (planes 1).
 std::vector<uint8_t> singleImageIconFile(std::span<const uint8_t> image, WrittenIconImage* facts = nullptr);
 // The directory entry of that file for an image of `size` bytes with these facts;
-// std::nullopt when the image is too large for the format.
+// std::nullopt when the image is too large for the format. It is the standard entry
+// of an image: every writer that fills an entry from its image fills it here.
 std::optional<IconDirEntry> singleImageEntry(const IconImageFacts& facts, uint64_t size);
 
 // The facts of the last image of an icon file, as the main window shows them:
 // width, height (biHeight / 2), bit count, the pixel format of that bit count, the
 // size and the offset of the image data. The file is opened for reading only.
-// std::nullopt when the file holds no readable image; when it cannot be opened,
-// "Can not open file " + path is shown first. An entry whose data is damaged (not
-// inside the file, or under 16 bytes) is passed over.
+// std::nullopt when the file holds no readable image; the reason (Fault::CannotOpen)
+// when it cannot be read. An entry whose data is damaged (not inside the file, or
+// under 16 bytes) is passed over.
 struct IconImageInfo {
     int32_t width = 0;
     int32_t height = 0;
@@ -116,7 +136,7 @@ struct IconImageInfo {
     int32_t size = 0;
     int32_t offset = 0;
 };
-std::optional<IconImageInfo> readLastIconImageInfo(const std::filesystem::path& path);
+Result<std::optional<IconImageInfo>> readLastIconImageInfo(const std::filesystem::path& path);
 std::optional<IconImageInfo> readLastIconImageInfo(std::span<const uint8_t> bytes);
 
 }  // namespace gs

@@ -40,7 +40,7 @@ TRect listThumbnailRect(int cellX, int cellY, int w, int h) {
 }
 
 TRect listCaptionBox(int cellX, int cellY, int textWidth, int textHeight) {
-    const int tw = std::min(textWidth, 126);
+    const int tw = std::min(textWidth, kListCaptionMax);
     return {cellX + (kListCellSize - tw) / 2, cellY + 122 - textHeight, cellX + (kListCellSize + tw) / 2,
             cellY + 122};
 }
@@ -52,8 +52,9 @@ TColor listFrameColor(const std::string& infoLine) {
     return static_cast<TColor>(code * 2533);
 }
 
-std::string listStatusText(int selIndex, int count, const std::string& infoLine) {
-    return "(" + std::to_string(selIndex + 1) + "/" + std::to_string(count) + ")    " + infoLine +
+std::string listStatusText(int selIndex, int count, const std::string& infoLine, size_t sourceImages) {
+    const std::string of = sourceImages > 0 ? " of " + std::to_string(sourceImages) : "";
+    return "(" + std::to_string(selIndex + 1) + "/" + std::to_string(count) + of + ")    " + infoLine +
            "     Right click to save the icon.";
 }
 

@@ -3,6 +3,7 @@
 // most 118 pixels, captions, frame colours, the selection frame), how the selection
 // follows clicks, keys and deletions, how entries move inside the two parallel lists,
 // the letters of added batches, and the file names of the save commands.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ int listCellIndexAt(int x, int y, int colCount);
 // its larger side is 118 when either side is larger (factor 118 / max(w, h) in
 // single precision, sides truncated), then centred in the cell.
 TRect listThumbnailRect(int cellX, int cellY, int w, int h);
+inline constexpr int kListCaptionMax = 126;  // the widest caption a cell shows
 // The caption box of a caption tw x th pixels (tw capped at 126), centred at the
 // bottom of the cell, its bottom edge 6 pixels above the cell's.
 TRect listCaptionBox(int cellX, int cellY, int textWidth, int textHeight);
@@ -54,7 +56,9 @@ TColor listFrameColor(const std::string& infoLine);
 
 // The status bar's text for a selection:
 // "(" + (sel + 1) + "/" + count + ")    " + infoLine + "     Right click to save the icon."
-std::string listStatusText(int selIndex, int count, const std::string& infoLine);
+// A list that left images of its sources out gives the images they hold,
+// `sourceImages`, after the count: "(1/1000 of 1822)".
+std::string listStatusText(int selIndex, int count, const std::string& infoLine, size_t sourceImages = 0);
 
 // ---- selection ----
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/error.h"
 #include "core/editor/mask.h"
 #include "core/editor/resample.h"
 #include "core/file_io.h"
@@ -58,10 +57,10 @@ bool alphaFromMaskUnlessClear(Bitmap& color, const Bitmap& mask) {
     return true;
 }
 
-Bitmap iconOverBackground(const IconHandle& icon, int width, int height, TColor background) {
-    if (!icon.valid()) throw Error("The icon cannot be drawn");
+Result<Bitmap> iconOverBackground(const IconHandle& icon, int width, int height, TColor background) {
+    if (!icon.valid()) return Failure(Fault::CannotDraw, Format::Icon);
     if (width <= 0 || height <= 0 || width > limits::kMaxIconSide || height > limits::kMaxIconSide)
-        throw Error("Bitmap image is not valid");
+        return Failure(Fault::NotValid, Format::Bitmap);
     Bitmap picture(width, height, PixelFormat::pf24bit);
     picture.fill(background);
     drawIconEx(picture, 0, 0, icon, width, height);
@@ -98,11 +97,12 @@ std::vector<uint8_t> iconToPngBytes(const IconHandle& icon, int bitCount) {
     return encodePng(rgba);
 }
 
-void IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath) {
+Status IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath) {
     const std::vector<uint8_t> png = iconToPngBytes(icon, bitCount);
-    if (png.empty()) throw Error("The icon can not be written as PNG");
-    std::string why;
-    if (!writeFileAtomic(pngPath, png, &why)) throw Error("Can not write file " + pngPath.string() + ": " + why);
+    if (png.empty()) return Failure(Fault::CannotEncode, Format::Png, pngPath);
+    if (auto written = writeFileAtomic(pngPath, png); !written)
+        return written.failure().because(Fault::CannotWrite, Format::Png, pngPath);
+    return {};
 }
 
 }  // namespace gs

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/result.h"
 #include "core/gdi/bitmap.h"
 #include "core/gdi/colors.h"
 #include "core/gdi/icon_image.h"
@@ -33,9 +34,9 @@ bool alphaFromMaskUnlessClear(Bitmap& color, const Bitmap& mask);
 
 // The icon drawn at width x height over `background` (a colour number 0x00BBGGRR), as
 // a pf24bit picture for a bitmap file: its mask keeps the background, a 32-bit image
-// is blended with it. Throws gs::Error when the icon is not valid or the size is not
-// a picture's.
-Bitmap iconOverBackground(const IconHandle& icon, int width, int height, TColor background);
+// is blended with it. Fails as Fault::CannotDraw when the icon is not valid, as
+// Fault::NotValid (Format::Bitmap) when the size is not a picture's.
+Result<Bitmap> iconOverBackground(const IconHandle& icon, int width, int height, TColor background);
 
 // The icon as a 32-bit picture for PNG export: where the mask is set the pixel is
 // black with alpha 0; elsewhere the icon's colour with its own alpha when `bitCount`
@@ -44,8 +45,9 @@ Bitmap iconOverBackground(const IconHandle& icon, int width, int height, TColor 
 Bitmap iconToRgba(const IconHandle& icon, int bitCount);
 // The PNG data (8 bits per channel, red, green, blue, alpha) of that picture.
 std::vector<uint8_t> iconToPngBytes(const IconHandle& icon, int bitCount);
-// Writes that PNG file at `pngPath` (replaced atomically). Throws gs::Error when the
-// icon is not valid or the file cannot be written.
-void IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath);
+// Writes that PNG file at `pngPath` (replaced atomically). Fails as
+// Fault::CannotEncode when the icon is not valid, as Fault::CannotWrite (Format::Png,
+// the writer's failure within) when the file cannot be written.
+Status IconToPng(const IconHandle& icon, int bitCount, const std::filesystem::path& pngPath);
 
 }  // namespace gs

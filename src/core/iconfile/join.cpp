@@ -8,51 +8,25 @@
 #include "core/byte_reader.h"
 #include "core/file_io.h"
 #include "core/iconfile/split.h"
-#include "core/messages.h"
 
 namespace gs {
 
 namespace {
 
-constexpr size_t kMaxNamedPositions = 10;  // the positions a loss statement lists
-
 // Every image of an icon file held in memory, with its entry as stored.
 void appendIconFileImages(std::span<const uint8_t> file, std::vector<JoinImage>& images) {
-    const auto header = parseHeader(file);
-    if (!header) return;
-    const ByteReader r(file);
-    for (size_t i = 0; i < header->count; ++i) {
-        const auto entry = parseEntry(file, i);
-        if (!entry) break;  // the directory is cut short by the end of the file
-        if (const auto data = r.sub(entry->imageOffset, entry->bytesInRes)) images.push_back({*entry, *data});
-    }
+    const auto directory = readIconDirectory(file, ImageLimit::All);
+    if (!directory) return;
+    for (const IconDirEntry& entry : directory->entries)
+        if (const auto data = entryImageBytes(file, entry)) images.push_back({entry, *data});
 }
 
-// Checks the limits, then writes; every failure is told and leaves the target alone.
-bool writeJoined(const std::filesystem::path& target, std::span<const JoinImage> images, size_t* imageCount) {
-    if (const auto problem = joinLimitProblem(images)) {
-        tellUser("Can not write " + target.string() + ": " + *problem);
-        return false;
-    }
-    std::string reason;
-    if (!writeFileAtomic(target, buildJoinedIconFile(images), nullptr, &reason)) {
-        tellUser("Can not open " + target.string() + "!\n" + reason);
-        return false;
-    }
-    if (imageCount) *imageCount = images.size();
-    return true;
-}
-
-// "2, 5 and 9", or the first few and how many more.
-std::string positionList(const std::vector<size_t>& positions) {
-    std::string text;
-    const size_t named = std::min(positions.size(), kMaxNamedPositions);
-    for (size_t i = 0; i < named; ++i) {
-        if (i > 0) text += i + 1 == positions.size() ? " and " : ", ";
-        text += std::to_string(positions[i]);
-    }
-    if (positions.size() > named) text += " and " + std::to_string(positions.size() - named) + " more";
-    return text;
+// Checks the limits, then writes; every failure leaves the target alone.
+Result<size_t> writeJoined(const std::filesystem::path& target, std::span<const JoinImage> images) {
+    if (auto fits = checkJoinLimits(images, target); !fits) return fits.failure();
+    if (auto written = writeFileAtomic(target, buildJoinedIconFile(images)); !written)
+        return written.failure().as(Fault::CannotWrite, Format::IconFile, target);
+    return images.size();
 }
 
 // The images of a split source as entries of single-image icon files over their data
@@ -79,25 +53,23 @@ void takeAsSingles(const SplitSource& source, std::vector<JoinImage>& images, st
 
 }  // namespace
 
-std::optional<std::string> joinLimitProblem(std::span<const JoinImage> images) {
+Status checkJoinLimits(std::span<const JoinImage> images, const std::filesystem::path& target) {
     if (images.size() > kMaxIconFileImages)
-        return "an icon file holds at most " + std::to_string(kMaxIconFileImages) + " images, and these are " +
-               std::to_string(images.size()) + ".";
+        return Failure(Fault::TooManyImages, Format::IconFile, target).withCount(images.size(), kMaxIconFileImages);
     uint64_t total = kIconFileHeaderSize + kIconDirEntrySize * uint64_t{images.size()};
     for (const JoinImage& image : images) total += image.data.size();
     if (total > kMaxIconFileBytes)
-        return "an icon file holds at most 4 GiB (" + std::to_string(kMaxIconFileBytes) +
-               " bytes), and these images need " + std::to_string(total) + " bytes.";
-    return std::nullopt;
+        return Failure(Fault::TooManyBytes, Format::IconFile, target).withCount(total, kMaxIconFileBytes);
+    return {};
 }
 
-std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images) {
+std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images, uint16_t type) {
     const size_t count = std::min(images.size(), kMaxIconFileImages);
     size_t total = kIconFileHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) total += images[i].data.size();
     std::vector<uint8_t> out;
     out.reserve(total);
-    appendHeader(out, {0, 1, static_cast<uint16_t>(count)});
+    appendHeader(out, {0, type, static_cast<uint16_t>(count)});
     uint64_t offset = kIconFileHeaderSize + kIconDirEntrySize * count;
     for (size_t i = 0; i < count; ++i) {
         IconDirEntry entry = images[i].entry;
@@ -110,73 +82,76 @@ std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images) {
     return out;
 }
 
-bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target,
-                   size_t* imageCount) {
-    std::vector<std::vector<uint8_t>> files;
+namespace {
+
+// The images of the icon files `sources`, read whole into `files`, in list order; for
+// each, the position of its source in `sourceOf` when asked.
+Status readJoinImages(const std::vector<std::filesystem::path>& sources, std::vector<std::vector<uint8_t>>& files,
+                      std::vector<JoinImage>& images, std::vector<size_t>* sourceOf) {
     files.reserve(sources.size());
     for (const auto& source : sources) {
-        std::string note;
-        auto bytes = readFileBytes(source, &note);
-        if (!bytes) {
-            tellUser("Can not open " + source.string() + "!" + (note.empty() ? "" : "\n" + note));
-            return false;
-        }
+        auto bytes = readFileBytes(source);
+        if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::IconFile, source);
         files.push_back(std::move(*bytes));
     }
-    std::vector<JoinImage> images;
-    for (const auto& file : files) appendIconFileImages(file, images);
+    for (size_t i = 0; i < files.size(); ++i) {
+        appendIconFileImages(files[i], images);
+        if (sourceOf) sourceOf->resize(images.size(), i);
+    }
     if (images.empty()) {
         // Nothing to join: an icon file without images would only destroy the target.
-        tellUser(sources.size() == 1 ? "No icon exists in this file!" : "No icon exists in these files!");
-        return false;
+        const std::filesystem::path only = sources.size() == 1 ? sources[0] : std::filesystem::path{};
+        return Failure(Fault::NoIcon, Format::IconFile, only).withCount(sources.size());
     }
-    return writeJoined(target, images, imageCount);
+    return {};
 }
 
-bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem::path& target,
-                    const ConfirmLoss& confirm, size_t* imageCount) {
+}  // namespace
+
+Result<JoinedIconFile> joinIconFileBytes(const std::vector<std::filesystem::path>& sources) {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<JoinImage> images;
+    JoinedIconFile joined;
+    if (auto read = readJoinImages(sources, files, images, &joined.sourceOf); !read) return read.failure();
+    if (auto fits = checkJoinLimits(images); !fits) return fits.failure();
+    joined.bytes = buildJoinedIconFile(images);
+    return joined;
+}
+
+Result<size_t> joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target) {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<JoinImage> images;
+    if (auto read = readJoinImages(sources, files, images, nullptr); !read) return read.failure();
+    return writeJoined(target, images);
+}
+
+Result<size_t> insertIconFile(const std::filesystem::path& iconFile, const std::filesystem::path& target,
+                              const ConfirmLoss& confirm) {
     // Both files are taken apart the way the splitting does it; each image then
     // stands in the joined file as its single-image icon file has it. The target is
     // read whole: an insertion keeps every image it does not change.
-    std::string note;
-    auto bytes = readFileBytes(target, &note);
-    if (!bytes) {
-        tellUser("Can not open " + target.string() + "!" + (note.empty() ? "" : "\n" + note));
-        return false;
-    }
-    if (!splitsAsIconFile(sourceKind(target, *bytes))) {
-        tellUser(target.string() + " is not an icon file; it is left as it was.");
-        return false;
-    }
+    auto bytes = readFileBytes(target);
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::IconFile, target);
+    if (!splitsAsIconFile(sourceKind(target, *bytes)))
+        return Failure(Fault::NotIconFile, Format::IconFile, target);
     SplitSource existing{std::move(*bytes), {}, true};
     existing.images = iconFileImages(existing.bytes, ImageLimit::All);
     const auto inserted = readSplitSource(iconFile, ImageLimit::All);
-    if (!inserted) return false;
+    if (!inserted) return inserted.failure();
     std::vector<JoinImage> images;
     takeAsSingles(*inserted, images, nullptr);
-    if (images.empty()) {
-        tellUser("No icon can be read from " + iconFile.string() + "; " + target.string() +
-                 " is left as it was.");
-        return false;
-    }
+    if (images.empty())
+        return Failure(Fault::NoReadableIcon, Format::IconFile, iconFile).withOther(target);
     std::vector<size_t> dropped;
     takeAsSingles(existing, images, &dropped);
-    if (const auto problem = joinLimitProblem(images)) {
-        tellUser("Can not write " + target.string() + ": " + *problem);
-        return false;
-    }
+    if (auto fits = checkJoinLimits(images, target); !fits) return fits.failure();
     if (!dropped.empty()) {
-        const std::string statement =
-            "Icon file\n" + target.string() + "\nholds " + std::to_string(dropped.size()) +
-            (dropped.size() == 1 ? " image" : " images") + " that cannot be read (" + positionList(dropped) +
-            ", counted from 0); inserting the icon would leave " + (dropped.size() == 1 ? "it" : "them") + " out.";
-        if (!confirm) {
-            tellUser(statement + " Nothing was written.");
-            return false;
-        }
-        if (!confirm(statement)) return false;
+        Failure loss(Fault::ImagesLeftOut, Format::IconFile, target);
+        loss.positions = std::move(dropped);
+        if (!confirm) return loss;
+        if (!confirm(loss)) return Failure(Fault::Declined, Format::Unknown, target);
     }
-    return writeJoined(target, images, imageCount);
+    return writeJoined(target, images);
 }
 
 }  // namespace gs

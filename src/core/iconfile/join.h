@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/iconfile/icon_format.h"
+#include "core/result.h"
 
 namespace gs {
 
@@ -24,40 +25,51 @@ struct JoinImage {
     std::span<const uint8_t> data;
 };
 
-// Why `images` cannot stand in one icon file (more than kMaxIconFileImages images, or
-// more than kMaxIconFileBytes bytes in all, so that an offset would not fit), as the
-// user reads it; std::nullopt when they can.
-std::optional<std::string> joinLimitProblem(std::span<const JoinImage> images);
+// Whether `images` can stand in the one icon file `target`: Fault::TooManyImages for
+// more than kMaxIconFileImages images, Fault::TooManyBytes for more than
+// kMaxIconFileBytes bytes in all, so that an offset would not fit.
+Status checkJoinLimits(std::span<const JoinImage> images, const std::filesystem::path& target = {});
 
-// The bytes of a multi-image icon file: header (0, 1, count), the entries in order,
-// each unchanged except `imageOffset` (and `bytesInRes`, which is the data's size),
-// then the data of all images back to back. The images must pass joinLimitProblem.
-std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images);
+// The bytes of a multi-image icon file: header (0, `type`, count), the entries in
+// order, each unchanged except `imageOffset` (and `bytesInRes`, which is the data's
+// size), then the data of all images back to back. The images must pass
+// checkJoinLimits. A cursor file is joined with `type` 2.
+std::vector<uint8_t> buildJoinedIconFile(std::span<const JoinImage> images, uint16_t type = 1);
+
+// The icon file joinIconFiles writes for `sources`, in memory: its bytes, and for each
+// of its images the position in `sources` of the file it came from. Fails as
+// joinIconFiles does before it writes.
+struct JoinedIconFile {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> sourceOf;
+};
+Result<JoinedIconFile> joinIconFileBytes(const std::vector<std::filesystem::path>& sources);
 
 // Joins every image of the icon files `sources`, in list order, into the icon file
-// `target`. A source image whose data does not lie wholly inside its file is left
-// out. Nothing is written, a message is shown and false returned when a source cannot
-// be read ("Can not open " + path + "!"), when the sources hold no image at all, when
-// the images exceed the format's limits, or when the target cannot be written ("Can
-// not open " + target + "!" and the system's reason on a second line); the target is
-// then untouched. `imageCount` (when given) receives the number of images written.
-bool joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target,
-                   size_t* imageCount = nullptr);
+// `target`, and answers the number of images written. A source image whose data does
+// not lie wholly inside its file is left out. Nothing is written, and the target stays
+// untouched, when a source cannot be read (Fault::CannotOpen), the sources hold no
+// image at all (Fault::NoIcon), the images exceed the format's limits
+// (checkJoinLimits), or the target cannot be written (Fault::CannotWrite with the
+// system's reason).
+Result<size_t> joinIconFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& target);
 
-// Asked before the insertion writes a target without some of its images. It gets a
-// statement of what would be lost and answers true to write all the same.
-using ConfirmLoss = std::function<bool(const std::string& statement)>;
+// Asked before the insertion writes a target without some of its images. It gets the
+// facts of the loss (Fault::ImagesLeftOut: the target and the positions of the images
+// that cannot be read) and answers true to write all the same.
+using ConfirmLoss = std::function<bool(const Failure& loss)>;
 
 // Rewrites the icon file `target` with the images of `iconFile` first and every image
 // `target` held before behind them, in their former order (all of them, also beyond
-// the number the windows show). Each image is taken the way the splitting takes it
-// and gets the directory entry of a single-image icon file. Images of the target that
-// cannot be taken that way are named to `confirm` first; without `confirm`, or when
-// it answers false, nothing is written. Nothing is written either, a message is shown
-// and false returned, when either file cannot be read, `iconFile` holds no readable
-// image, `target` is not an icon file, the result exceeds the format's limits or the
-// target cannot be written. `imageCount` (when given) receives the images written.
-bool insertIconFile(const std::filesystem::path& iconFile, const std::filesystem::path& target,
-                    const ConfirmLoss& confirm = nullptr, size_t* imageCount = nullptr);
+// the number the windows show), and answers the number of images written. Each image
+// is taken the way the splitting takes it and gets the directory entry of a
+// single-image icon file. Images of the target that cannot be taken that way are
+// named to `confirm` first; without `confirm` the insertion fails with that loss
+// (Fault::ImagesLeftOut), and when it answers false, as Fault::Declined. Nothing is
+// written either when either file cannot be read, `target` is not an icon file
+// (Fault::NotIconFile), `iconFile` holds no readable image (Fault::NoReadableIcon), the
+// result exceeds the format's limits or the target cannot be written.
+Result<size_t> insertIconFile(const std::filesystem::path& iconFile, const std::filesystem::path& target,
+                              const ConfirmLoss& confirm = nullptr);
 
 }  // namespace gs

@@ -75,6 +75,24 @@ Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes) {
     return thumb;
 }
 
+std::vector<Finding> listImageFindings(std::span<const uint8_t> iconFileBytes) {
+    // The sizes a set lacks are no fault of its one image; anything else is: what is
+    // wrong with the image, and with the file that holds it (a damaged header).
+    const auto aboutSizes = [](Check c) { return c == Check::No256 || c == Check::MissingMinimum || c == Check::MissingWindows; };
+    std::vector<Finding> found;
+    for (CheckedSet& set : checkIconFileBytes(iconFileBytes).sets)
+        for (Finding& f : set.findings)
+            if (!aboutSizes(f.check)) found.push_back(std::move(f));
+    return found;
+}
+
+std::optional<Severity> listFindingMark(const std::vector<Finding>& findings) {
+    std::optional<Severity> worst;
+    for (const Finding& f : findings)
+        if (f.severity != Severity::Note && (!worst || f.severity < *worst)) worst = f.severity;
+    return worst;
+}
+
 void ListThumbnails::offer(const std::string& path, std::span<const uint8_t> bytes) {
     made_.erase(path);
     forgetOffered(path);
@@ -100,23 +118,58 @@ void ListThumbnails::keepOnly(const StringList& files) {
     });
 }
 
-const Bitmap& ListThumbnails::get(const std::string& path) {
+const ListThumbnails::Made& ListThumbnails::make(const std::string& path) {
     if (const auto it = made_.find(path); it != made_.end()) return it->second;
-    Bitmap thumb;
+    Made made;
+    const auto fromBytes = [&made](std::span<const uint8_t> bytes) {
+        made.thumbnail = makeListThumbnail(bytes);
+        made.findings = listImageFindings(bytes);
+    };
     if (const auto it = offered_.find(path); it != offered_.end()) {
-        thumb = makeListThumbnail(it->second);
+        fromBytes(it->second);
         forgetOffered(path);
     } else if (const auto bytes = readFileBytes(path)) {
-        thumb = makeListThumbnail(*bytes);
+        fromBytes(*bytes);
     }
-    return made_.emplace(path, std::move(thumb)).first->second;
+    return made_.emplace(path, std::move(made)).first->second;
 }
+
+const Bitmap& ListThumbnails::get(const std::string& path) { return make(path).thumbnail; }
+
+const std::vector<Finding>& ListThumbnails::findings(const std::string& path) { return make(path).findings; }
 
 void ListThumbnails::clear() {
     made_.clear();
     offered_.clear();
     held_ = 0;
 }
+
+TRect listMarkRect(int cellX, int cellY) { return {cellX + 110, cellY + 8, cellX + 121, cellY + 19}; }
+
+namespace {
+
+// An error: a red disk crossed by a white bar. A warning: an amber triangle, point up,
+// with a dark "!". Both clipped to the picture drawn.
+void drawMark(Canvas& canvas, const TRect& r, Severity severity) {
+    const int mid = r.Left + r.width() / 2;
+    canvas.Pen = Pen{};
+    canvas.Pen.Style = PenStyle::psClear;
+    canvas.Brush = Brush{};
+    if (severity == Severity::Error) {
+        canvas.Brush.Color = RGB(208, 32, 32);
+        canvas.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
+        canvas.Brush.Color = clWhite;
+        canvas.FillRect({r.Left + 2, r.Top + 4, r.Right - 2, r.Top + 7});
+        return;
+    }
+    canvas.Brush.Color = RGB(240, 160, 0);
+    for (int row = 0; row < r.height(); ++row) canvas.FillRect({mid - row / 2, r.Top + row, mid + row / 2 + 1, r.Top + row + 1});
+    canvas.Brush.Color = RGB(32, 32, 32);
+    canvas.FillRect({mid, r.Top + 3, mid + 1, r.Top + 7});
+    canvas.FillRect({mid, r.Top + 8, mid + 1, r.Top + 9});
+}
+
+}  // namespace
 
 void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,
                   const std::function<ListCellPicture(int)>& cell, const TRect& selFrame) {
@@ -127,9 +180,11 @@ void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,
     const int ox = area.Left, oy = area.Top;
     for (const int p : listPositionsIn(area, colCount, count)) {
         const ListCellPicture c = cell(p);
-        if (!c.thumbnail || c.thumbnail->empty()) continue;
         const CellOrigin o = listCellOrigin(p, colCount);
         const int x = o.x - ox, y = o.y - oy;
+        // An image that cannot be drawn leaves its cell white; its mark says why.
+        if (c.mark && (!c.thumbnail || c.thumbnail->empty())) drawMark(canvas, listMarkRect(x, y), *c.mark);
+        if (!c.thumbnail || c.thumbnail->empty()) continue;
         // The frame; the inside is white already.
         canvas.Pen = Pen{};
         canvas.Pen.Color = c.frameColor;
@@ -141,6 +196,7 @@ void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,
             const TRect box = listCaptionBox(x, y, c.caption->width(), c.caption->height());
             canvas.Draw(box.Left, box.Top, *c.caption);
         }
+        if (c.mark) drawMark(canvas, listMarkRect(x, y), *c.mark);
     }
     if (selFrame != kNoSelectionFrame && selFrame.Left < selFrame.Right) {
         canvas.Pen = Pen{};

@@ -5,6 +5,7 @@
 // draws only what is in view, so a list of any length costs what one screen costs.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "core/gdi/bitmap.h"
 #include "core/gdi/canvas.h"
+#include "core/iconfile/icon_check.h"
 #include "core/iconfile/icon_list_ops.h"
 
 namespace gs {
@@ -49,8 +51,16 @@ std::vector<int> listPositionsIn(const TRect& area, int colCount, int count);
 // bytes hold no image that can be drawn: that cell stays white.
 Bitmap makeListThumbnail(std::span<const uint8_t> iconFileBytes);
 
+// What the inspector finds in the image of an icon image file: the findings of
+// checkIconFileBytes but those about the sizes a set lacks (no 256-pixel image, sizes
+// missing), which say nothing about one image of a list.
+std::vector<Finding> listImageFindings(std::span<const uint8_t> iconFileBytes);
+// The mark a cell shows for its image's findings: the worst of them when that is an
+// error or a warning; none for notes alone.
+std::optional<Severity> listFindingMark(const std::vector<Finding>& findings);
+
 // The thumbnails of one list, each made once from its file's bytes and kept until its
-// file leaves the list. Bytes offered for a file (as the splitting wrote them) are kept
+// file leaves the list, with the findings of its image, checked from the same bytes. Bytes offered for a file (as the splitting wrote them) are kept
 // until its thumbnail is made, and used instead of reading the file back, as long as
 // all the bytes kept stay within the budget: the first files offered, those of the
 // list's first screen, are there at once; a file whose bytes were not kept, or that
@@ -68,13 +78,20 @@ public:
     bool has(const std::string& path) const { return made_.count(path) != 0; }
     // The thumbnail of `path`, made now when needed (empty when it cannot be drawn).
     const Bitmap& get(const std::string& path);
+    // The findings of the image of `path` (listImageFindings), made with its thumbnail.
+    const std::vector<Finding>& findings(const std::string& path);
     size_t size() const { return made_.size(); }
     void clear();
 
 private:
+    struct Made {
+        Bitmap thumbnail;
+        std::vector<Finding> findings;
+    };
     void forgetOffered(const std::string& path);
+    const Made& make(const std::string& path);
 
-    std::unordered_map<std::string, Bitmap> made_;
+    std::unordered_map<std::string, Made> made_;
     std::unordered_map<std::string, std::vector<uint8_t>> offered_;
     size_t budget_;
     size_t held_ = 0;  // the sizes of offered_'s bytes, summed
@@ -83,16 +100,22 @@ private:
 // ---- drawing ----
 
 // What one cell shows. A cell without a thumbnail (null or empty) stays white: no
-// frame, caption or icon.
+// frame, caption or icon, only its mark.
 struct ListCellPicture {
     TColor frameColor = 0;
     const Bitmap* thumbnail = nullptr;  // drawn centred, at its own size
     const Bitmap* caption = nullptr;    // the caption box as drawn (at most 126 wide), at the cell's bottom
+    std::optional<Severity> mark;       // errors or warnings: a mark at the top right, also in a white cell
 };
+
+// Where a cell's mark stands: 11 x 11 pixels in its top-right corner, inside the
+// selection frame.
+TRect listMarkRect(int cellX, int cellY);
 
 // Draws the part `area` (picture coordinates) of the list's picture into `dst`, which
 // takes the area's size: white, the cells that meet the area with their frames,
-// thumbnails and captions, and the selection frame `selFrame` inverted with a 3-pixel
+// thumbnails, captions and marks (an error: a red disk with a white bar; a warning: an
+// amber triangle with a dark "!"), and the selection frame `selFrame` inverted with a 3-pixel
 // pen unless it is kNoSelectionFrame.
 void drawListArea(Bitmap& dst, const TRect& area, int colCount, int count,
                   const std::function<ListCellPicture(int)>& cell, const TRect& selFrame);

@@ -12,15 +12,13 @@
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/dib_encode.h"
+#include "core/iconfile/icon_set.h"
 #include "core/iconfile/import_export.h"
 #include "core/iconfile/join.h"
 #include "core/iconfile/work_icon.h"
 #include "core/limits.h"
-#include "core/pictures/gif.h"
-#include "core/pictures/jpeg.h"
 #include "core/pictures/png_codec.h"
-#include "core/pictures/png_picture.h"
-#include "core/pictures/wmf.h"
+#include "core/pictures/picture_file.h"
 
 namespace gs {
 
@@ -31,64 +29,14 @@ constexpr TColor kCanvasColor = clWhite;
 // Bytes of a single-image icon file before its image: header and one entry.
 constexpr size_t kSingleImageHeader = kIconFileHeaderSize + kIconDirEntrySize;
 
-bool startsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> prefix) {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
-
-// The picture in `bytes`, by what they begin with.
-std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes, std::string* why) {
-    auto fail = [why](const char* reason) -> std::optional<Bitmap> {
-        *why = reason;
-        return std::nullopt;
-    };
-    if (hasPngSignature(bytes)) {
-        if (auto b = decodePngPicture(bytes)) return b;
-        return fail("the PNG picture is damaged or too large");
-    }
-    if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) {
-        if (auto b = decodeJpeg(bytes)) return b;
-        return fail("the JPEG picture is damaged or too large");
-    }
-    if (startsWith(bytes, {'G', 'I', 'F', '8'})) {
-        auto gif = decodeGif(bytes);
-        if (gif && !gif->empty()) return gif->frame(0);
-        return fail("the GIF picture is damaged or too large");
-    }
-    if (startsWith(bytes, {'B', 'M'})) {
-        try {
-            return readBitmapFile(bytes);
-        } catch (const std::exception&) {
-            return fail("the bitmap is damaged or of a kind that is not read");
-        }
-    }
-    if (looksLikeEnhancedMetafile(bytes)) return fail("an enhanced metafile (EMF) is not read");
-    if (inspectMetafile(bytes)) {
-        if (auto b = renderMetafile(bytes)) return b;  // MetafileDrawingUnavailable goes to the caller
-        return fail("the metafile cannot be drawn");
-    }
-    return fail("not a picture that is read (BMP, JPEG, PNG, GIF or WMF)");
-}
-
 }  // namespace
 
-std::optional<Bitmap> readPictureFile(const std::filesystem::path& path, std::string* why) {
-    std::string note;
-    const auto bytes = readFileBytes(path, &note);
-    if (!bytes) {
-        *why = note.empty() ? "the file cannot be opened" : note;
-        return std::nullopt;
-    }
-    try {
-        auto picture = decodePicture(*bytes, why);
-        if (picture && picture->empty()) {
-            *why = "the picture has no pixels";
-            return std::nullopt;
-        }
-        return picture;
-    } catch (const MetafileDrawingUnavailable& e) {
-        *why = e.what();
-        return std::nullopt;
-    }
+Result<Bitmap> readPictureFile(const std::filesystem::path& path) {
+    const auto bytes = readFileBytes(path);
+    if (!bytes) return bytes.failure();
+    auto picture = decodePicture(*bytes, path);
+    if (picture && picture->empty()) return Failure(Fault::EmptyPicture, Format::Unknown, path);
+    return picture;
 }
 
 size_t pictureForSize(const std::vector<int>& sides, int size) {
@@ -163,62 +111,34 @@ StoredIconImage storeIconImage(const Bitmap& color, const Bitmap& mask, const Ma
 std::vector<uint8_t> iconFileOf(const std::vector<StoredIconImage>& images) {
     std::vector<JoinImage> joined;
     for (const StoredIconImage& image : images) {
-        IconDirEntry e;
-        e.width = static_cast<uint8_t>(image.side & 0xFF);
-        e.height = e.width;
-        e.colorCount = image.bitCount < 8 ? static_cast<uint8_t>(1u << image.bitCount) : 0;
-        e.planes = 1;
-        e.bitCount = static_cast<uint16_t>(image.bitCount);
-        e.bytesInRes = static_cast<uint32_t>(image.data.size());
         if (image.data.empty()) return {};
-        joined.push_back({e, image.data});
+        // The standard entry of a square image of one plane at its bit count.
+        IconImageFacts facts;
+        facts.width = facts.height = image.side;
+        facts.rawHeight = 2 * image.side;
+        facts.planes = 1;
+        facts.bitCount = static_cast<uint16_t>(image.bitCount);
+        facts.png = image.png;
+        const auto entry = singleImageEntry(facts, image.data.size());
+        if (!entry) return {};
+        joined.push_back({*entry, image.data});
     }
-    if (joined.empty() || joinLimitProblem(joined)) return {};
+    if (joined.empty() || !checkJoinLimits(joined)) return {};
     return buildJoinedIconFile(joined);
 }
 
-bool makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
-                  const MakeIconOptions& options, std::string* error) {
-    auto fail = [error](const std::string& text) {
-        if (error) *error = text;
-        return false;
-    };
-    if (pictures.empty()) return fail("No picture to make the icon from");
-    if (options.sizes.empty()) return fail("No icon size to make");
-    for (int size : options.sizes)
-        if (size < 1 || size > limits::kMaxIconSide)
-            return fail("The icon size " + std::to_string(size) + " is not between 1 and 256");
-    if (!isAllowedDepth(options.depth) || options.depth == 0) return fail("The colour depth is not 1, 4, 8, 16, 24 or 32");
-
-    std::vector<Bitmap> read;
-    std::vector<int> sides;
-    for (const auto& path : pictures) {
-        std::string why;
-        auto picture = readPictureFile(path, &why);
-        if (!picture) return fail("Can not read the picture " + path.string() + ": " + why);
-        sides.push_back(std::max(picture->width(), picture->height()));
-        read.push_back(std::move(*picture));
-    }
-
-    // Each picture is prepared once, when the first size taken from it is made.
-    std::map<size_t, std::unique_ptr<IconMaker>> makers;
-    std::vector<StoredIconImage> images;
-    for (int size : options.sizes) {
-        const size_t which = pictureForSize(sides, size);
-        auto& maker = makers[which];
-        if (!maker) {
-            maker = std::make_unique<IconMaker>(read[which], options);
-            read[which] = Bitmap();  // its memory serves the images made next
-        }
-        Bitmap color, mask;
-        if (!maker->image(size, color, mask)) return fail("The icon image of size " + std::to_string(size) + " cannot be made");
-        images.push_back(storeIconImage(color, mask, options));
-    }
-    const std::vector<uint8_t> bytes = iconFileOf(images);
-    if (bytes.empty()) return fail("The icon images do not fit in one icon file");
-    std::string why;
-    if (!writeFileAtomic(target, bytes, &why)) return fail(why.empty() ? "Can not write " + target.string() : why);
-    return true;
+Status makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
+                    const MakeIconOptions& options) {
+    if (pictures.empty()) return Failure(Fault::NoPicture);
+    // The options are checked before any picture is read.
+    if (const Status checked = checkMakeIconOptions(options); !checked) return checked;
+    const auto read = readPictures(pictures);
+    if (!read) return read.failure();
+    const auto images = makeIconSet(*read, options);
+    if (!images) return images.failure();
+    const auto bytes = iconSetFileBytes(*images, options);
+    if (!bytes) return bytes.failure();
+    return writeFileAtomic(target, *bytes);
 }
 
 }  // namespace gs

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/editor/palette.h"
 #include "core/gdi/bitmap.h"
 #include "core/gdi/colors.h"
@@ -29,12 +30,13 @@ struct MakeIconOptions {
     int pngFrom = 256;
 };
 
-// A picture read from a file: BMP, JPEG, PNG, GIF (its first frame) or WMF, told
-// apart by their contents (a metafile without a placeable header by its sound record
-// list). A PNG picture or GIF frame with transparency comes as 32 bits with alpha.
-// std::nullopt, with `why` saying what is wrong, when the file cannot be read or is
-// not such a picture.
-std::optional<Bitmap> readPictureFile(const std::filesystem::path& path, std::string* why);
+// A picture read from a file: BMP, JPEG, PNG, GIF (its first frame), WMF or SVG,
+// told apart by their contents (picture_file.h), an SVG drawn at its own size. Fails
+// as readFileBytes when the file cannot be read, as Fault::NotAPicture (in the format
+// it looks like) when it is no such picture or a damaged one, as
+// Fault::EmptyPicture when it has no pixels, and as renderMetafile or drawSvg when
+// metafiles or SVGs cannot be drawn on this machine.
+Result<Bitmap> readPictureFile(const std::filesystem::path& path);
 
 // The picture among `sides` (each picture's larger side) an icon of `size` is made
 // from: the smallest side at least `size` (the first such picture on a tie); when
@@ -51,7 +53,7 @@ public:
     bool image(int size, Bitmap& color, Bitmap& mask) const;
 
 private:
-    const MakeIconOptions& options_;
+    MakeIconOptions options_;
     Bitmap sourceColor_, sourceMask_, sourceComposite_;
     bool alphaGivesMask_ = false;
 };
@@ -71,10 +73,12 @@ StoredIconImage storeIconImage(const Bitmap& color, const Bitmap& mask, const Ma
 std::vector<uint8_t> iconFileOf(const std::vector<StoredIconImage>& images);
 
 // Makes the icon file `target` from `pictures` (each size from the picture
-// pictureForSize names) and writes it atomically. False with `error` set, and the
-// target left as it was, when a picture cannot be read ("Can not read the picture
-// <path>: <reason>"), an option is out of range or the file cannot be written.
-bool makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
-                  const MakeIconOptions& options, std::string* error);
+// pictureForSize names, an SVG drawn at each size: makeIconSet) and writes it
+// atomically. Fails, with the target left as it
+// was, when a picture cannot be read (Fault::CannotReadPicture, the reading's failure
+// within), an option is out of range (NoPicture, NoSize, SizeOutOfRange,
+// DepthOutOfRange), an image cannot be made or the file cannot be written.
+Status makeIconFile(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& target,
+                    const MakeIconOptions& options);
 
 }  // namespace gs

@@ -4,11 +4,9 @@
 #include <cctype>
 
 #include "core/byte_source.h"
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/iconfile/exe_icons.h"
 #include "core/limits.h"
-#include "core/messages.h"
 
 namespace gs {
 
@@ -20,22 +18,19 @@ std::string lowerExtension(const std::filesystem::path& path) {
     return ext;
 }
 
-// Creates `path` (which must not exist yet) holding `bytes`. The file appears whole or
-// not at all, even when the program is killed meanwhile. Throws gs::Error with the
-// reason when the file cannot be created or written; nothing is left behind then.
-void writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    std::string reason;
-    if (!createFileWhole(path, bytes, &reason)) throw Error("Cannot create file " + path.string() + ". " + reason);
-}
-
 // The kind of a source whose bytes cannot be read: the one rule, by its name alone.
 bool splitsAsIconFileByName(const std::filesystem::path& path) {
     return splitsAsIconFile(sourceKind(path, std::span<const uint8_t>{}));
 }
 
-// The message of a source that cannot be opened, as the branch that reads it words it.
-std::string cannotOpenText(const std::filesystem::path& path) {
-    return splitsAsIconFileByName(path) ? "Can not open " + path.string() + "!" : "Can not open file " + path.string();
+// A source that cannot be opened or read, as the branch that reads it takes it.
+Failure cannotOpen(const std::filesystem::path& path, Failure failure = {}) {
+    return failure.as(Fault::CannotOpen, splitsAsIconFileByName(path) ? Format::IconFile : Format::Executable, path);
+}
+
+// A source that failed while it was read: it shrank, or the system's read failed.
+Failure failedWhileRead(const std::filesystem::path& path, const ByteSource& source) {
+    return cannotOpen(path, Failure(Fault::CannotOpen).withCause(Cause::ShrankWhileRead, source.failure().empty() ? "The file could not be read." : source.failure()));
 }
 
 // The images at `places` as views into bytes held in memory.
@@ -87,20 +82,13 @@ SourceKind sourceKind(const std::filesystem::path& path, std::span<const uint8_t
 
 std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit) {
     std::vector<ImagePlace> places;
-    const auto head = file.view(0, kIconFileHeaderSize);
-    const auto header = head ? parseHeader(*head) : std::nullopt;
-    if (!header) return places;
-    const int count =
-        limit == ImageLimit::Shown ? std::min<int>(header->count, limits::kMaxImagesPerFile) : header->count;
-    // The directory up to the end of the file, read in one piece.
-    const uint64_t held = std::min<uint64_t>(count, (file.size() - kIconFileHeaderSize) / kIconDirEntrySize);
-    const auto directory = file.view(0, kIconFileHeaderSize + kIconDirEntrySize * held);
+    const auto directory = readIconDirectory(file, limit);
     if (!directory) return places;
-    for (int k = 0; k < count; ++k) {
-        const auto entry = parseEntry(*directory, static_cast<size_t>(k));
-        if (!entry) break;  // the directory is cut short by the end of the file
-        if (file.contains(entry->imageOffset, entry->bytesInRes))
-            places.push_back({k, entry->imageOffset, entry->bytesInRes, k < limits::kMaxImagesPerFile, false, {}});
+    for (size_t k = 0; k < directory->entries.size(); ++k) {
+        const IconDirEntry& entry = directory->entries[k];
+        if (file.contains(entry.imageOffset, entry.bytesInRes))
+            places.push_back({static_cast<int>(k), entry.imageOffset, entry.bytesInRes,
+                              k < static_cast<size_t>(limits::kMaxImagesPerFile), false, {}});
     }
     // Then the images' first bytes (the directory's view ends with the first of them).
     for (ImagePlace& place : places) {
@@ -116,9 +104,12 @@ std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit
     return imagesAt(file, iconFilePlaces(source, limit));
 }
 
-std::vector<ImagePlace> exePlaces(ByteSource& file, ImageLimit limit) {
-    std::vector<ImagePlace> places;
+Result<std::vector<ImagePlace>> exePlaces(ByteSource& file, ImageLimit limit) {
     const ExeIconTable table = buildExeIconTable(file, limit);
+    if (!file.failure().empty())
+        return Failure(Fault::CannotOpen, Format::Executable).withCause(Cause::ShrankWhileRead, file.failure());
+    if (!table.executable) return Failure(Fault::NoIcon, Format::Executable);
+    std::vector<ImagePlace> places;
     // The windows take the first rows that are not undersized, whether usable or not.
     size_t taken = 0;
     for (const ExeIconRow& row : table.rows) {
@@ -132,17 +123,13 @@ std::vector<ImagePlace> exePlaces(ByteSource& file, ImageLimit limit) {
 
 std::vector<SplitImage> exeImages(std::span<const uint8_t> file, ImageLimit limit) {
     MemorySource source(file);
-    return imagesAt(file, exePlaces(source, limit));
+    auto places = exePlaces(source, limit);
+    return places ? imagesAt(file, *places) : std::vector<SplitImage>{};
 }
 
-std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit) {
-    std::string note;
-    auto bytes = readFileBytes(path, &note);
-    if (!bytes) {
-        const std::string text = cannotOpenText(path);
-        tellUser(note.empty() ? text : text + "\n" + note);
-        return std::nullopt;
-    }
+Result<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return cannotOpen(path, bytes.failure());
     SplitSource source;
     source.bytes = std::move(*bytes);
     source.iconFile = splitsAsIconFile(sourceKind(path, source.bytes));
@@ -155,38 +142,39 @@ SplitFile::SplitFile(const std::filesystem::path& path, std::unique_ptr<FileSour
 
 SplitFile::~SplitFile() = default;
 
-std::unique_ptr<SplitFile> SplitFile::open(const std::filesystem::path& path, ImageLimit limit) {
-    std::string note;
-    auto source = FileSource::open(path, &note);
-    if (!source) {
-        tellUser(note.empty() ? cannotOpenText(path) : cannotOpenText(path) + "\n" + note);
-        return nullptr;
-    }
-    std::unique_ptr<SplitFile> file(new SplitFile(path, std::move(source)));
+Result<std::unique_ptr<SplitFile>> SplitFile::open(const std::filesystem::path& path, ImageLimit limit) {
+    auto source = FileSource::open(path);
+    if (!source) return cannotOpen(path, source.failure());
+    std::unique_ptr<SplitFile> file(new SplitFile(path, std::move(*source)));
     ByteSource& bytes = *file->source_;
     file->iconFile_ = splitsAsIconFile(sourceKind(path, bytes));
-    file->images_ = file->iconFile_ ? iconFilePlaces(bytes, limit) : exePlaces(bytes, limit);
-    if (!bytes.failure().empty()) throw Error(cannotOpenText(path) + "\n" + bytes.failure());
+    if (file->iconFile_) {
+        file->images_ = iconFilePlaces(bytes, limit);
+    } else {
+        auto places = exePlaces(bytes, limit);
+        if (!bytes.failure().empty()) return failedWhileRead(path, bytes);
+        if (!places) return places.failure().as(Fault::NoIcon, Format::Executable, path);
+        file->images_ = std::move(*places);
+    }
+    if (!bytes.failure().empty()) return failedWhileRead(path, bytes);
     return file;
 }
 
-std::span<const uint8_t> SplitFile::data(const ImagePlace& image) {
+Result<std::span<const uint8_t>> SplitFile::data(const ImagePlace& image) {
     const auto view = source_->view(image.offset, image.size);
-    if (!view) {
-        // The places lie inside the size the file had when it was opened.
-        const std::string reason = source_->failure().empty() ? "The file could not be read." : source_->failure();
-        throw Error(cannotOpenText(path_) + "\n" + reason);
-    }
+    if (!view) return failedWhileRead(path_, *source_);  // the places lie inside the size the file had
     return *view;
 }
 
 std::string infoLine(size_t index, const WrittenIconImage& facts) {
+    // An entry stores a side of 256 pixels as 0; a person reads 256.
+    const auto side = [](uint8_t stored) { return stored == 0 ? 256 : int{stored}; };
     std::string line(" ");
     line += std::to_string(index);
     line += "# ";
-    line += std::to_string(facts.width);
+    line += std::to_string(side(facts.width));
     line += 'x';
-    line += std::to_string(facts.height);
+    line += std::to_string(side(facts.height));
     line += 'x';
     line += std::to_string(facts.bitCount);
     line += "bits";
@@ -203,17 +191,27 @@ std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder,
     }
 }
 
-WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
-                                  StringList& infoLines, const SplitWritten& written) {
+size_t imagesWithoutLimit(const SplitFile& source) {
+    return static_cast<size_t>(std::count_if(source.images().begin(), source.images().end(), [](const ImagePlace& p) {
+        return p.entry && !p.undersized;
+    }));
+}
+
+Result<WrittenCounts> writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder,
+                                          StringList& names, StringList& infoLines, const SplitWritten& written) {
     WrittenCounts counts;
     for (const ImagePlace& image : source.images()) {
         if (!image.entry) continue;  // an image too short to describe itself
         const size_t k = source.iconFile() ? static_cast<size_t>(image.position) : names.size();
         const auto target = nextIconImageName(workFolder, k);
+        const auto data = source.data(image);
+        if (!data) return data.failure();
         WrittenIconImage facts;
-        const auto fileBytes = singleImageIconFile(source.data(image), &facts);
+        const auto fileBytes = singleImageIconFile(*data, &facts);
         if (fileBytes.empty()) continue;  // an image too short to describe itself
-        writeNewFile(target, fileBytes);
+        // The file appears whole or not at all, even when the program is killed meanwhile.
+        if (auto made = createFileWhole(target, fileBytes); !made)
+            return made.failure().as(Fault::CannotCreate, Format::IconFile, target);
         names.push_back(target.string());
         if (written) written(names.back(), fileBytes);
         infoLines.push_back(infoLine(infoLines.size(), facts));
@@ -223,11 +221,12 @@ WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path
     return counts;
 }
 
-int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder, StringList& names,
-                  StringList& infoLines, const SplitWritten& written) {
+Result<int> SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder,
+                          StringList& names, StringList& infoLines, const SplitWritten& written) {
     const auto source = SplitFile::open(path);
-    if (!source) return splitsAsIconFileByName(path) ? -1 : static_cast<int>(names.size());
-    writeIconImageFiles(*source, workFolder, names, infoLines, written);
+    if (!source) return source.failure();
+    const auto counts = writeIconImageFiles(**source, workFolder, names, infoLines, written);
+    if (!counts) return counts.failure();
     return static_cast<int>(names.size());
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/iconfile/icon_format.h"
+#include "core/result.h"
 
 namespace gs {
 
@@ -66,38 +67,38 @@ struct ImagePlace {
 // each image are read.
 std::vector<ImagePlace> iconFilePlaces(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 std::vector<SplitImage> iconFileImages(std::span<const uint8_t> file, ImageLimit limit = ImageLimit::Shown);
-// The images of an executable that pass the acceptance test (see exe_icons.h).
-std::vector<ImagePlace> exePlaces(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
+// The images of an executable that pass the acceptance test (see exe_icons.h); a file
+// that is no executable the walk understands fails as Fault::NoIcon. From bytes in
+// memory such a file simply has no images.
+Result<std::vector<ImagePlace>> exePlaces(ByteSource& file, ImageLimit limit = ImageLimit::Shown);
 std::vector<SplitImage> exeImages(std::span<const uint8_t> file, ImageLimit limit = ImageLimit::Shown);
 
 // The images of the source at `path` as the splitting takes them, with the source's
-// bytes they point into. Shows the system's message and answers std::nullopt when
-// the source cannot be read: "Can not open " + path + "!" for an icon file, "Can
-// not open file " + path for an executable, with a second line when the file is too
-// large.
+// bytes they point into. Fails as Fault::CannotOpen when the source cannot be read, in
+// the format its name gives it (Format::IconFile for ".ico", else Format::Executable).
 struct SplitSource {
     std::vector<uint8_t> bytes;
     std::vector<SplitImage> images;
     bool iconFile = false;
 };
-std::optional<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit = ImageLimit::Shown);
+Result<SplitSource> readSplitSource(const std::filesystem::path& path, ImageLimit limit = ImageLimit::Shown);
 
 // A source file opened for listing and splitting without reading it whole: the places
 // of its images come from its headers, its directories and the first bytes of each
 // image, and each image's data is read when it is wanted. Memory held: the places and the largest image read.
 class SplitFile {
 public:
-    // Shows the system's message as readSplitSource does and answers nullptr when the
-    // file cannot be opened. Throws gs::Error when the file fails while its
-    // directories are read (it shrank): that message, the reason on a second line.
-    static std::unique_ptr<SplitFile> open(const std::filesystem::path& path, ImageLimit limit = ImageLimit::Shown);
+    // Fails as readSplitSource does when the file cannot be opened, with
+    // Cause::ShrankWhileRead when it fails while its directories are read, and as
+    // Fault::NoIcon when a file taken for an executable is none.
+    static Result<std::unique_ptr<SplitFile>> open(const std::filesystem::path& path, ImageLimit limit = ImageLimit::Shown);
     ~SplitFile();
 
     bool iconFile() const { return iconFile_; }
     const std::vector<ImagePlace>& images() const { return images_; }
-    // The data of an image, valid until the next read. Throws gs::Error as open() does
-    // when the file no longer holds it.
-    std::span<const uint8_t> data(const ImagePlace& image);
+    // The data of an image, valid until the next read. Fails as open() does when the
+    // file no longer holds it.
+    Result<std::span<const uint8_t>> data(const ImagePlace& image);
 
 private:
     SplitFile(const std::filesystem::path& path, std::unique_ptr<FileSource> source);
@@ -108,7 +109,13 @@ private:
     bool iconFile_ = false;
 };
 
-// The info line of the N-th file: " N# WxHxBbits".
+// How many images of `source`, opened with ImageLimit::All, the windows would take if
+// they had no limit of limits::kMaxImagesPerFile: every image that describes itself,
+// less an executable's undersized ones.
+size_t imagesWithoutLimit(const SplitFile& source);
+
+// The info line of the N-th file: " N# WxHxBbits", W and H the sides its entry
+// stores, a stored 0 written as the 256 it stands for.
 std::string infoLine(size_t index, const WrittenIconImage& facts);
 
 // The name of the next icon image file for position K: folder/ic<K>_<n>.ico with the
@@ -116,23 +123,23 @@ std::string infoLine(size_t index, const WrittenIconImage& facts);
 std::filesystem::path nextIconImageName(const std::filesystem::path& workFolder, size_t k);
 
 // Splits the file at `path` into icon image files in `workFolder`, appending their
-// paths to `names` and their info lines to `infoLines`. Returns the count of `names`
-// afterwards, or -1 when an icon file cannot be opened (lists unchanged). Throws
-// gs::Error when an icon image file cannot be created or the source fails while it is
-// read (see SplitFile); the entries added before stay.
+// paths to `names` and their info lines to `infoLines`. Answers the count of `names`
+// afterwards. Fails as SplitFile::open does (the lists unchanged), and as
+// Fault::CannotCreate (Format::IconFile) when an icon image file cannot be created, or
+// as SplitFile::data when the source fails while it is read; the entries added before stay.
 // `written`, when given, receives each icon image file's path and bytes once it is
 // written (the icon list makes its thumbnails from them without reading them back).
 using SplitWritten = std::function<void(const std::string& path, std::span<const uint8_t> bytes)>;
-int SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder,
-                  StringList& names, StringList& infoLines, const SplitWritten& written = {});
+Result<int> SplitIconFile(const std::filesystem::path& path, const std::filesystem::path& workFolder,
+                          StringList& names, StringList& infoLines, const SplitWritten& written = {});
 // The same splitting of a source already opened, every image it lists. Answers how
 // many of the files written hold images the windows show, and how many hold images
-// they leave out for their size.
+// they leave out for their size; fails as SplitIconFile does.
 struct WrittenCounts {
     size_t shown = 0;
     size_t undersized = 0;
 };
-WrittenCounts writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder, StringList& names,
-                                  StringList& infoLines, const SplitWritten& written = {});
+Result<WrittenCounts> writeIconImageFiles(SplitFile& source, const std::filesystem::path& workFolder,
+                                          StringList& names, StringList& infoLines, const SplitWritten& written = {});
 
 }  // namespace gs

@@ -54,12 +54,18 @@ void unpremultiply(Bitmap& b) {
 
 }  // namespace
 
-std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path) {
-    if (!headerKind(fileHead(path, kIconFileHeaderSize))) return std::nullopt;
+Result<std::optional<Bitmap>> largestIconPicture(const std::filesystem::path& path) {
+    if (!headerKind(fileHead(path, kIconFileHeaderSize))) return std::optional<Bitmap>{};
     // Only the directories and the first bytes of each image are read to choose; then
     // only the chosen image's data.
-    const auto source = SplitFile::open(path, ImageLimit::All);
-    if (!source) return std::nullopt;
+    const auto opened = SplitFile::open(path, ImageLimit::All);
+    if (!opened) {
+        // A file that is no source of icons holds none; one that fails to be read says why.
+        if (opened.failure().fault == Fault::NoIcon) return std::optional<Bitmap>{};
+        return opened.failure();
+    }
+    SplitFile& file = **opened;
+    SplitFile* const source = &file;
     const auto side = [](uint8_t stored) { return stored == 0 ? 256 : int{stored}; };
     std::vector<Candidate> candidates;
     for (size_t i = 0; i < source->images().size(); ++i)
@@ -69,7 +75,9 @@ std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path) {
         return a.pixels != b.pixels ? a.pixels > b.pixels : a.bitCount > b.bitCount;
     });
     for (const Candidate& c : candidates) {
-        const auto icon = decodeIconImage(source->data(source->images()[c.index]));
+        const auto data = source->data(source->images()[c.index]);
+        if (!data) return data.failure();
+        const auto icon = decodeIconImage(*data);
         if (!icon || !icon->valid()) continue;
         Bitmap picture = iconToRgba(*icon, 32);
         if (picture.empty()) continue;
@@ -81,9 +89,9 @@ std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path) {
                     row[4 * x + 3] = i < icon->mask.size() && icon->mask[i] ? 0 : 255;
                 }
             }
-        return picture;
+        return std::optional<Bitmap>(std::move(picture));
     }
-    return std::nullopt;
+    return std::optional<Bitmap>{};
 }
 
 Bitmap scaleToSide(const Bitmap& picture, int side) {
@@ -101,22 +109,16 @@ Bitmap scaleToSide(const Bitmap& picture, int side) {
     return out;
 }
 
-bool writeIconThumbnail(const std::filesystem::path& path, const std::filesystem::path& target, int side,
-                        std::string* error) {
-    auto fail = [error](const std::string& text) {
-        if (error) *error = text;
-        return false;
-    };
+Status writeIconThumbnail(const std::filesystem::path& path, const std::filesystem::path& target, int side) {
     if (side < 1 || side > kMaxThumbnailSide)
-        return fail("The thumbnail size is not from 1 to " + std::to_string(kMaxThumbnailSide));
+        return Failure(Fault::SizeOutOfRange, Format::Thumbnail).withCount(side, kMaxThumbnailSide);
     const auto picture = largestIconPicture(path);
-    if (!picture) return fail("No icon exists in this file!");
-    const Bitmap scaled = scaleToSide(*picture, side);
+    if (!picture) return picture.failure();
+    if (!*picture) return Failure(Fault::NoIcon, Format::Unknown, path).withCount(1);
+    const Bitmap scaled = scaleToSide(**picture, side);
     const std::vector<uint8_t> png = encodePng(scaled, PngCompression::Fast);
-    if (png.empty()) return fail("The thumbnail can not be written as PNG");
-    std::string why;
-    if (!writeFileAtomic(target, png, &why)) return fail(why.empty() ? "Can not write " + target.string() : why);
-    return true;
+    if (png.empty()) return Failure(Fault::CannotEncode, Format::Thumbnail, target);
+    return writeFileAtomic(target, png);
 }
 
 }  // namespace gs

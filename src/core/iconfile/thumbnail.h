@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "core/result.h"
 #include "core/gdi/bitmap.h"
 
 namespace gs {
@@ -18,8 +19,8 @@ inline constexpr int kMaxThumbnailSide = 4096;
 // decode gives way to the next. std::nullopt when the file holds no usable image; a
 // file whose first bytes name no kind of source (headerKind) is not read beyond them.
 // Only the directories, the first bytes of each image and the chosen image are read;
-// gs::Error when the file shrinks meanwhile.
-std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path);
+// fails as SplitFile does when the file cannot be read or shrinks meanwhile.
+Result<std::optional<Bitmap>> largestIconPicture(const std::filesystem::path& path);
 
 // `picture` (32-bit, straight alpha) scaled so that its larger side is `side`, the
 // other kept in proportion (at least 1): area-averaged with the colours weighted by
@@ -27,9 +28,9 @@ std::optional<Bitmap> largestIconPicture(const std::filesystem::path& path);
 Bitmap scaleToSide(const Bitmap& picture, int side);
 
 // Writes the thumbnail of `path` at `side` as the PNG file `target` (atomically).
-// False, with nothing written, when the file holds no usable image, `side` is not
-// from 1 to kMaxThumbnailSide or the target cannot be written (`error` says why).
-bool writeIconThumbnail(const std::filesystem::path& path, const std::filesystem::path& target, int side,
-                        std::string* error);
+// Fails, with nothing written, when the file holds no usable image (Fault::NoIcon) or
+// cannot be read, `side` is not from 1 to kMaxThumbnailSide (Fault::SizeOutOfRange,
+// Format::Thumbnail) or the target cannot be written.
+Status writeIconThumbnail(const std::filesystem::path& path, const std::filesystem::path& target, int side);
 
 }  // namespace gs

@@ -4,7 +4,6 @@
 #include <array>
 #include <limits>
 
-#include "core/byte_writer.h"
 #include "core/file_io.h"
 #include "core/gdi/dib_encode.h"
 #include "core/iconfile/icon_format.h"
@@ -26,17 +25,19 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
 
     std::vector<uint8_t> out;
     out.reserve(22 + static_cast<size_t>(bytesInRes));
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    // The entry, filled from the colour header before its height is doubled.
-    out.push_back(static_cast<uint8_t>(w & 0xFF));
-    out.push_back(static_cast<uint8_t>(h & 0xFF));
-    put16(out, static_cast<uint16_t>(info.biPlanes * info.biBitCount));  // colorCount holds the depth, reserved 0
-    put16(out, 0);                                                         // planes
-    put16(out, 0);                                                         // bitCount
-    put32(out, static_cast<uint32_t>(bytesInRes));
-    put32(out, 22);
+    appendHeader(out, IconFileHeader{0, 1, 1});
+    // The entry, filled from the colour header before its height is doubled: the
+    // colour count and the reserved byte hold planes x bit count as one 16-bit value,
+    // planes and bit count are 0.
+    IconDirEntry entry;
+    entry.width = static_cast<uint8_t>(w & 0xFF);
+    entry.height = static_cast<uint8_t>(h & 0xFF);
+    const uint16_t planesBits = static_cast<uint16_t>(info.biPlanes * info.biBitCount);
+    entry.colorCount = static_cast<uint8_t>(planesBits & 0xFF);
+    entry.reserved = static_cast<uint8_t>(planesBits >> 8);
+    entry.bytesInRes = static_cast<uint32_t>(bytesInRes);
+    entry.imageOffset = kIconFileHeaderSize + kIconDirEntrySize;
+    appendEntry(out, entry);
 
     // biHeight (bytes 8-11 of the header) doubled: colour rows plus mask rows.
     const uint32_t doubled = static_cast<uint32_t>(2 * h);
@@ -59,11 +60,11 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
     return out;
 }
 
-bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
-                      const Bitmap* colorPicture) {
-    if (!isAllowedDepth(depth) || !icon.valid() || path.empty()) return false;
+Status WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
+                        const Bitmap* colorPicture) {
+    if (!isAllowedDepth(depth)) return Failure(Fault::DepthOutOfRange).withCount(depth);
     const Bitmap& source = (colorPicture && !colorPicture->empty()) ? *colorPicture : icon.color;
-    if (source.empty()) return false;
+    if (!icon.valid() || path.empty() || source.empty()) return Failure(Fault::NothingToWrite, Format::Unknown, path);
 
     // The icon's mask laid over the colour source; outside the mask is opaque.
     const int w = source.width(), h = source.height();
@@ -77,7 +78,7 @@ bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path,
         }
 
     const std::vector<uint8_t> bytes = workIconBytes(source, transparent, depth);
-    if (bytes.empty()) return false;
+    if (bytes.empty()) return Failure(Fault::CannotEncode, Format::IconFile, path);
     return writeFileAtomic(path, bytes);
 }
 
@@ -108,18 +109,12 @@ std::vector<bool> workIconTransparency(const Bitmap& color, const Bitmap& mask) 
     return transparent;
 }
 
-bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path, std::string* error) {
-    if (color.empty() || mask.empty() || path.empty()) {
-        if (error) *error = "There is no icon to write to " + path.string();
-        return false;
-    }
+Status WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path) {
+    if (color.empty() || mask.empty() || path.empty()) return Failure(Fault::NothingToWrite, Format::Unknown, path);
     const std::vector<uint8_t> bytes =
         workIconBytes(color, workIconTransparency(color, mask), bitCountOf(color.pixelFormat()));
-    if (bytes.empty()) {
-        if (error) *error = "The icon can not be written to " + path.string();
-        return false;
-    }
-    return writeFileAtomic(path, bytes, error);
+    if (bytes.empty()) return Failure(Fault::CannotEncode, Format::IconFile, path);
+    return writeFileAtomic(path, bytes);
 }
 
 }  // namespace gs

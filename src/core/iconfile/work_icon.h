@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/gdi/bitmap.h"
 #include "core/gdi/icon_image.h"
 
@@ -19,11 +20,11 @@ std::vector<uint8_t> workIconBytes(const Bitmap& colorSource, const std::vector<
 
 // Writes the icon as a single-image icon file at `depth`. The colour rows come from
 // `colorPicture` when given, else from the icon's own colour image; the mask rows
-// always from the icon's 1-bit mask. The file is replaced atomically. False, with
-// nothing written, when the depth is not allowed, the icon or path is missing or the
-// file cannot be written.
-bool WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
-                      const Bitmap* colorPicture = nullptr);
+// always from the icon's 1-bit mask. The file is replaced atomically. Fails, with
+// nothing written, when the depth is not allowed (Fault::DepthOutOfRange), the icon or
+// path is missing (Fault::NothingToWrite) or the file cannot be written.
+Status WriteIconAtDepth(const IconHandle& icon, const std::filesystem::path& path, int depth,
+                        const Bitmap* colorPicture = nullptr);
 
 // The transparent pixels of a work icon, width x height of `color`, top row first:
 // where the 8-bit `mask` is white (255); a pixel outside the mask counts as opaque.
@@ -31,9 +32,8 @@ std::vector<bool> workIconTransparency(const Bitmap& color, const Bitmap& mask);
 
 // Writes `color` and its 8-bit `mask` (255 white = transparent) as the work icon
 // file at `path`, at the depth of the colour picture's pixel format. A mask pixel
-// outside the mask picture counts as opaque. True when the file was written; else
-// the old file is left whole and `error` (when given) says why.
-bool WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path,
-                   std::string* error = nullptr);
+// outside the mask picture counts as opaque. On failure the old file is left whole:
+// Fault::NothingToWrite without an icon, Fault::CannotEncode, or the writer's failure.
+Status WriteWorkIcon(const Bitmap& color, const Bitmap& mask, const std::filesystem::path& path);
 
 }  // namespace gs

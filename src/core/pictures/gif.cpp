@@ -29,9 +29,10 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int n) {
 }
 
 struct GifCloser {
+    const GifLibrary* lib;
     void operator()(GifFileType* gif) const {
         int error = 0;
-        gifLibrary().DGifCloseFile(gif, &error);
+        lib->DGifCloseFile(gif, &error);
     }
 };
 using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
@@ -45,34 +46,34 @@ bool withinLimits(uint64_t w, uint64_t h) {
 // row). An interlaced image arrives in four passes, so all its rows are read; a
 // plain one stops after the rows asked for. The data that remains is skipped by
 // the caller.
-bool readRaster(GifFileType* gif, int w, int h, int rows, bool interlaced, std::vector<uint8_t>& raster) {
+bool readRaster(const GifLibrary& lib, GifFileType* gif, int w, int h, int rows, bool interlaced, std::vector<uint8_t>& raster) {
     if (interlaced) rows = h;
     raster.assign(static_cast<size_t>(w) * static_cast<size_t>(rows), 0);
     const std::span<uint8_t> all(raster);
     auto row = [&](int y) { return all.subspan(static_cast<size_t>(y) * static_cast<size_t>(w), w).data(); };
     if (!interlaced) {
         for (int y = 0; y < rows; ++y)
-            if (gifLibrary().DGifGetLine(gif, row(y), w) != GIF_OK) return false;
+            if (lib.DGifGetLine(gif, row(y), w) != GIF_OK) return false;
         return true;
     }
     static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass)
         for (int y = kStart[pass]; y < h; y += kStep[pass])
-            if (gifLibrary().DGifGetLine(gif, row(y), w) != GIF_OK) return false;
+            if (lib.DGifGetLine(gif, row(y), w) != GIF_OK) return false;
     return true;
 }
 
 // Reads past the rest of an image's compressed data without decoding it.
-bool skipImageData(GifFileType* gif, bool started) {
+bool skipImageData(const GifLibrary& lib, GifFileType* gif, bool started) {
     GifByteType* block = nullptr;
     if (!started) {
         int codeSize = 0;
-        if (gifLibrary().DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
-    } else if (gifLibrary().DGifGetCodeNext(gif, &block) != GIF_OK) {
+        if (lib.DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+    } else if (lib.DGifGetCodeNext(gif, &block) != GIF_OK) {
         return false;
     }
     while (block)
-        if (gifLibrary().DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+        if (lib.DGifGetCodeNext(gif, &block) != GIF_OK) return false;
     return true;
 }
 
@@ -82,19 +83,19 @@ struct Control {
     int transparent = NO_TRANSPARENT_COLOR;
 };
 
-bool readExtension(GifFileType* gif, Control& next) {
+bool readExtension(const GifLibrary& lib, GifFileType* gif, Control& next) {
     int code = 0;
     GifByteType* block = nullptr;
-    if (gifLibrary().DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+    if (lib.DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
     if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
         GraphicsControlBlock gcb{};
-        if (gifLibrary().DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
+        if (lib.DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
             next.disposal = gcb.DisposalMode;
             next.transparent = gcb.TransparentColor;
         }
     }
     while (block) {
-        if (gifLibrary().DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+        if (lib.DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
     }
     return true;
 }
@@ -151,12 +152,15 @@ int countGifImages(std::span<const uint8_t> bytes) {
     }
 }
 
-std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits) {
+Result<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits) {
     MemSource src{bytes, 0};
     int error = 0;
-    GifPtr gif(gifLibrary().DGifOpen(&src, readFromMemory, &error));
-    if (!gif) return std::nullopt;
-    if (!withinLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) return std::nullopt;
+    const auto library = gifLibrary();
+    if (!library) return library.failure();
+    const GifLibrary& lib = **library;
+    GifPtr gif(lib.DGifOpen(&src, readFromMemory, &error), GifCloser{&lib});
+    if (!gif) return Failure(Fault::NotAPicture, Format::Gif);
+    if (!withinLimits(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) return Failure(Fault::NotAPicture, Format::Gif);
     GifFrames out(gif->SWidth, gif->SHeight);
     out.limits = limits;
 
@@ -166,13 +170,13 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
     out.end = GifEnd::damaged;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (gifLibrary().DGifGetRecordType(gif.get(), &type) != GIF_OK) break;
+        if (lib.DGifGetRecordType(gif.get(), &type) != GIF_OK) break;
         if (type == TERMINATE_RECORD_TYPE) {
             out.end = GifEnd::complete;
             break;
         }
         if (type == EXTENSION_RECORD_TYPE) {
-            if (!readExtension(gif.get(), next)) break;
+            if (!readExtension(lib, gif.get(), next)) break;
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) break;
@@ -180,7 +184,7 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
             out.end = GifEnd::tooManyFrames;
             break;
         }
-        if (gifLibrary().DGifGetImageDesc(gif.get()) != GIF_OK) break;
+        if (lib.DGifGetImageDesc(gif.get()) != GIF_OK) break;
         const GifImageDesc& d = gif->Image;
         if (!withinLimits(static_cast<uint64_t>(d.Width), static_cast<uint64_t>(d.Height))) {
             out.end = GifEnd::tooManyPixels;
@@ -198,10 +202,10 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
             break;
         }
         budget -= decoded;
-        if (rows > 0 && !readRaster(gif.get(), d.Width, d.Height, rows, d.Interlace, raster)) break;
+        if (rows > 0 && !readRaster(lib, gif.get(), d.Width, d.Height, rows, d.Interlace, raster)) break;
         const bool wholeImageRead = rows > 0 && (d.Interlace || rows == d.Height);
         // giflib reads the end of the data itself after the image's last row.
-        if (!wholeImageRead && !skipImageData(gif.get(), rows > 0)) break;
+        if (!wholeImageRead && !skipImageData(lib, gif.get(), rows > 0)) break;
 
         // The image is kept as the indices of its part on the screen.
         GifFrames::Image image;
@@ -225,9 +229,9 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
         image.transparent = next.transparent;
         image.disposal = disposalOf(next.disposal);
         next = Control{};
-        out.append(std::move(image));
+        if (!out.append(std::move(image))) break;  // not on the screen: taken as damage
     }
-    if (out.empty()) return std::nullopt;
+    if (out.empty()) return Failure(Fault::NotAPicture, Format::Gif);
     out.imagesInFile = out.frameCount();
     // A limit ended the list: the images that remain are counted, not decoded.
     if (out.end == GifEnd::tooManyFrames || out.end == GifEnd::tooManyPixels)
@@ -235,9 +239,9 @@ std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimi
     return out;
 }
 
-std::optional<GifFrames> loadGif(const std::filesystem::path& path, const GifLimits& limits) {
+Result<GifFrames> loadGif(const std::filesystem::path& path, const GifLimits& limits) {
     const auto bytes = readFileBytes(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::Gif, path);
     return decodeGif(*bytes, limits);
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/result.h"
 #include "core/gdi/bitmap.h"
 #include "core/limits.h"
 
@@ -47,8 +48,8 @@ public:
 
     int frameCount() const { return static_cast<int>(images_.size()); }
     bool empty() const { return images_.empty(); }
-    // Frame i as a pf32bit Bitmap of the screen's size; gs::Error when there is no frame i.
-    Bitmap frame(int i) const;
+    // Frame i as a pf32bit Bitmap of the screen's size; Fault::NoFrame when there is no frame i.
+    Result<Bitmap> frame(int i) const;
     // Memory held by the kept images and screens, in bytes.
     uint64_t keptBytes() const;
 
@@ -66,9 +67,9 @@ public:
     // A new screen of w x h (all alpha 0) and no frames. The size must be within limits.
     GifFrames(int w, int h);
     GifFrames() = default;
-    // Adds the next frame; gs::Error when the image does not lie on the screen or its
-    // indices are not width x height.
-    void append(Image image);
+    // Adds the next frame; false, with nothing added, when the image does not lie on the
+    // screen or its indices are not width x height.
+    bool append(Image image);
 
 private:
     struct Keyframe {
@@ -89,16 +90,16 @@ private:
     mutable int cachedBefore_ = 0;
 };
 
-// std::nullopt when the data is not a GIF picture, has a screen of no pixels or over
+// Fault::NotAPicture when the data is not a GIF picture, has a screen of no pixels or over
 // the limits, or holds no complete frame. A frame cut short ends the list (the frames
 // before it are kept); so do frames beyond `limits`: at most maxFrames frames, and only
 // as many as keep the pixels decoded within maxDecodedPixels. Only the part of an image
 // down to the screen's last row is decoded; an image wholly outside the screen adds a
 // frame without being decoded. `end` says why the list ends, and `imagesInFile` counts
 // the images of the whole file when a limit ended it.
-std::optional<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits = {});
-// The same for a file; std::nullopt also when it cannot be read.
-std::optional<GifFrames> loadGif(const std::filesystem::path& path, const GifLimits& limits = {});
+Result<GifFrames> decodeGif(std::span<const uint8_t> bytes, const GifLimits& limits = {});
+// The same for a file; Fault::CannotOpen when it cannot be read.
+Result<GifFrames> loadGif(const std::filesystem::path& path, const GifLimits& limits = {});
 
 // The images a GIF file holds, counted from its structure without decoding them; the
 // count stops where the structure is damaged.

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/error.h"
 #include "core/pictures/gif.h"
 
 namespace gs {
@@ -70,13 +69,13 @@ const Bitmap& GifFrames::screenBefore(int i) const {
     return cached_;
 }
 
-void GifFrames::append(Image image) {
+bool GifFrames::append(Image image) {
     // Drawing indexes the screen by the image's place: it must lie on the screen.
     const bool fits = image.left >= 0 && image.top >= 0 && image.width >= 0 && image.height >= 0 &&
                       image.width <= width - std::min(image.left, width) &&
                       image.height <= height - std::min(image.top, height) &&
                       image.indices.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-    if (!fits) throw Error("A GIF image does not lie on its screen.");
+    if (!fits) return false;
     const int i = frameCount();
     const uint64_t screenPixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     const Bitmap& before = screenBefore(i);
@@ -86,10 +85,11 @@ void GifFrames::append(Image image) {
     }
     drawnSinceKey_ += stepCost(image);
     images_.push_back(std::move(image));
+    return true;
 }
 
-Bitmap GifFrames::frame(int i) const {
-    if (i < 0 || i >= frameCount()) throw Error("There is no frame " + std::to_string(i) + ".");
+Result<Bitmap> GifFrames::frame(int i) const {
+    if (i < 0 || i >= frameCount()) return Failure(Fault::NoFrame, Format::Gif).withCount(i);
     Bitmap out = screenBefore(i);
     drawImage(images_[static_cast<size_t>(i)], out);
     return out;

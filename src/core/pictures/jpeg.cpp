@@ -8,7 +8,6 @@
 #include <jerror.h>
 
 #include "core/codec_libraries.h"
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/limits.h"
@@ -122,21 +121,23 @@ bool decodeInto(const JpegLibrary& jpeg, std::span<const uint8_t> bytes, Bitmap&
 
 }  // namespace
 
-std::optional<Bitmap> decodeJpeg(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return std::nullopt;
-    const JpegLibrary& jpeg = jpegLibrary();
+Result<Bitmap> decodeJpeg(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return Failure(Fault::NotAPicture, Format::Jpeg);
+    const auto jpeg = jpegLibrary();
+    if (!jpeg) return jpeg.failure();
     auto out = std::make_unique<Bitmap>();
     auto cmykRow = std::make_unique<std::vector<uint8_t>>();
-    if (!decodeInto(jpeg, bytes, *out, *cmykRow)) return std::nullopt;
+    if (!decodeInto(**jpeg, bytes, *out, *cmykRow)) return Failure(Fault::NotAPicture, Format::Jpeg);
     return std::move(*out);
 }
 
-void JpegToBitmap(const std::filesystem::path& jpegPath, const std::filesystem::path& bitmapPath) {
+Status JpegToBitmap(const std::filesystem::path& jpegPath, const std::filesystem::path& bitmapPath) {
     const auto bytes = readFileBytes(jpegPath);
-    if (!bytes) throw Error("Can not open file " + jpegPath.string());
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::Jpeg, jpegPath);
     const auto picture = decodeJpeg(*bytes);
-    if (!picture) throw Error("JPEG picture is not valid: " + jpegPath.string());
-    saveBitmapFile(*picture, bitmapPath);
+    if (!picture && picture.failure().fault == Fault::MissingLibrary) return picture.failure();
+    if (!picture) return picture.failure().as(Fault::NotValid, Format::Jpeg, jpegPath);
+    return saveBitmapFile(*picture, bitmapPath);
 }
 
 }  // namespace gs

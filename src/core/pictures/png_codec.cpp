@@ -172,20 +172,20 @@ std::optional<PngInfo> readPngHeader(std::span<const uint8_t> bytes) {
     return info;
 }
 
-std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info) {
+Result<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info) {
     // Refuse what is not PNG or is too big before libpng allocates anything for it.
     auto header = readPngHeader(bytes);
     if (!header || header->width > limits::kMaxPictureSide || header->height > limits::kMaxPictureSide ||
         static_cast<uint64_t>(header->width) * static_cast<uint64_t>(header->height) > limits::kMaxPicturePixels)
-        return std::nullopt;
-    if (!chunksBeforeImageFit(bytes)) return std::nullopt;
+        return Failure(Fault::NotAPicture, Format::Png);
+    if (!chunksBeforeImageFit(bytes)) return Failure(Fault::NotAPicture, Format::Png);
 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (!png) return std::nullopt;
+    if (!png) return Failure(Fault::NotAPicture, Format::Png);
     png_infop pinfo = png_create_info_struct(png);
     if (!pinfo) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return std::nullopt;
+        return Failure(Fault::NotAPicture, Format::Png);
     }
     MemSource src{bytes.data(), bytes.size(), 0};
     PngInfo facts;
@@ -193,7 +193,7 @@ std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info) {
     std::vector<png_bytep> rows;
     const bool ok = runDecode(png, pinfo, src, facts, bmp, rows);
     png_destroy_read_struct(&png, &pinfo, nullptr);
-    if (!ok) return std::nullopt;
+    if (!ok) return Failure(Fault::NotAPicture, Format::Png);
     if (info) *info = facts;
     return bmp;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/result.h"
 #include "core/gdi/bitmap.h"
 
 namespace gs {
@@ -34,8 +35,8 @@ bool hasPngSignature(std::span<const uint8_t> bytes);
 std::optional<PngInfo> readPngHeader(std::span<const uint8_t> bytes);
 
 // Decodes PNG data into a pf32bit Bitmap (straight alpha; 255 where the picture has
-// no transparency). std::nullopt for damaged data or a picture over the limits.
-std::optional<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info = nullptr);
+// no transparency). Fault::NotAPicture for damaged data or a picture over the limits.
+Result<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info = nullptr);
 // Encodes a 32-bit Bitmap as 8-bit RGBA PNG data (other depths are converted first).
 // Fast compression (zlib level 1, the "sub" filter on every row) takes a fraction of
 // the time for data a few per cent larger.

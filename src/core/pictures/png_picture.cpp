@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/pictures/png_codec.h"
@@ -32,20 +31,20 @@ Bitmap overBackground(const Bitmap& rgba) {
 
 }  // namespace
 
-std::optional<Bitmap> decodePngPicture(std::span<const uint8_t> bytes) {
+Result<Bitmap> decodePngPicture(std::span<const uint8_t> bytes) {
     PngInfo info;
     auto decoded = decodePng(bytes, &info);
-    if (!decoded || decoded->pixelFormat() != PixelFormat::pf32bit) return std::nullopt;
+    if (!decoded || decoded->pixelFormat() != PixelFormat::pf32bit) return Failure(Fault::NotAPicture, Format::Png);
     if (hasAlphaChannel(info)) return decoded;
     return overBackground(*decoded);
 }
 
-void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::path& bitmapPath) {
+Status PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::path& bitmapPath) {
     const auto bytes = readFileBytes(pngPath);
-    if (!bytes) throw Error("Can not open file " + pngPath.string());
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::Png, pngPath);
     const auto picture = decodePngPicture(*bytes);
-    if (!picture) throw Error("PNG picture is not valid: " + pngPath.string());
-    saveBitmapFile(*picture, bitmapPath);
+    if (!picture) return picture.failure().as(Fault::NotValid, Format::Png, pngPath);
+    return saveBitmapFile(*picture, bitmapPath);
 }
 
 }  // namespace gs

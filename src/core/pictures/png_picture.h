@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/result.h"
 #include "core/gdi/bitmap.h"
 
 namespace gs {
@@ -19,11 +20,10 @@ inline constexpr TColor kPngBackground = 0xFFFFFE;
 // pf24bit Bitmap of the picture drawn over kPngBackground, so pixels a tRNS chunk
 // makes transparent come out near-white (partly transparent ones blended with it).
 // std::nullopt for damaged data or a picture over the limits.
-std::optional<Bitmap> decodePngPicture(std::span<const uint8_t> bytes);
+Result<Bitmap> decodePngPicture(std::span<const uint8_t> bytes);
 
 // Reads the PNG at `pngPath` and writes it as a bitmap file at `bitmapPath` (32 bits
-// with alpha, or 24 bits, as above; replaced atomically). Throws gs::Error when the
-// picture cannot be read or the bitmap cannot be written; nothing is written then.
-void PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::path& bitmapPath);
+// with alpha, or 24 bits, as above; replaced atomically). Fails as JpegToBitmap does.
+Status PngToBitmap(const std::filesystem::path& pngPath, const std::filesystem::path& bitmapPath);
 
 }  // namespace gs

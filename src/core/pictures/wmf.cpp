@@ -11,7 +11,6 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/limits.h"
@@ -471,14 +470,15 @@ struct Drawn {
 // Checks the metafile here, then sizes (and draws) it through libwmf in a child
 // process: 8 bytes of width and height, then the rows of pixels. A metafile whose headers
 // give it a size too large to draw is refused here, before any child starts. libwmf
-// is loaded here, before the child is forked. Throws MetafileDrawingUnavailable when
-// libwmf cannot be loaded or found no font.
-std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int seconds) {
-    if (looksLikeEnhancedMetafile(bytes)) return std::nullopt;
-    if (const auto walk = walkMetafile(bytes); !walk || refusedByHeaders(*walk)) return std::nullopt;
-    std::string why;
-    const WmfLibrary* wmf = wmfLibrary(&why);
-    if (!wmf) throw MetafileDrawingUnavailable(missingLibraryMessage(why));
+// is loaded here, before the child is forked. Fails as Fault::MissingLibrary when
+// libwmf cannot be loaded, as Fault::MissingFonts when it found no font.
+Result<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int seconds) {
+    const Failure notValid(Fault::NotValid, Format::Metafile);
+    if (looksLikeEnhancedMetafile(bytes)) return notValid;
+    if (const auto walk = walkMetafile(bytes); !walk || refusedByHeaders(*walk)) return notValid;
+    const auto library = wmfLibrary();
+    if (!library) return library.failure();
+    const WmfLibrary* wmf = *library;
     auto report = runIsolated(
         [&]() -> ChildReport {
             Trouble trouble;  // outlives the sessions, whose memory it counts
@@ -495,30 +495,20 @@ std::optional<Drawn> drawIsolated(std::span<const uint8_t> bytes, bool draw, int
         },
         seconds, kChildMemoryBytes);
     if (report && report->code == kChildFontsMissing)
-        throw MetafileDrawingUnavailable(missingFontsMessage(std::string(report->bytes.begin(), report->bytes.end())));
-    if (!report || report->code != kChildDone || report->bytes.size() < 8) return std::nullopt;
+        return Failure(Fault::MissingFonts, Format::Metafile).withCause(Cause::Unknown, std::string(report->bytes.begin(), report->bytes.end()));
+    if (!report || report->code != kChildDone || report->bytes.size() < 8) return notValid;
     ByteReader r(report->bytes);
     Drawn d;
     d.width = *r.s32(0);
     d.height = *r.s32(4);
-    if (!withinLimits(d.width, d.height)) return std::nullopt;
+    if (!withinLimits(d.width, d.height)) return notValid;
     const size_t rowBytes = 3 * static_cast<size_t>(d.width);
-    if (draw && report->bytes.size() - 8 != rowBytes * static_cast<size_t>(d.height)) return std::nullopt;
+    if (draw && report->bytes.size() - 8 != rowBytes * static_cast<size_t>(d.height)) return notValid;
     d.report = std::move(report->bytes);
     return d;
 }
 
 }  // namespace
-
-std::string missingLibraryMessage(const std::string& reason) {
-    return "Metafiles can not be drawn: " + std::string(kWmfLibraryName) + " can not be loaded (" + reason +
-           "). Install the package libwmf-0.2-7.";
-}
-
-std::string missingFontsMessage(const std::string& folders) {
-    return "Metafiles can not be drawn: the fonts of libwmf are missing" +
-           (folders.empty() ? std::string() : " from " + folders) + ". Install the package fonts-urw-base35.";
-}
 
 bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes) {
     ByteReader r(bytes);
@@ -534,26 +524,29 @@ std::optional<MetafileFacts> inspectMetafile(std::span<const uint8_t> bytes) {
     return w->facts;
 }
 
-std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes) {
+Result<PictureSize> metafileSize(std::span<const uint8_t> bytes) {
     const auto result = drawIsolated(bytes, false, limits::kMaxMetafileDrawSeconds);
-    if (!result) return std::nullopt;
+    if (!result) return result.failure();
     return PictureSize{result->width, result->height};
 }
 
-std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes, int seconds) {
+Result<Bitmap> renderMetafile(std::span<const uint8_t> bytes, int seconds) {
     const auto result = drawIsolated(bytes, true, seconds);
-    if (!result) return std::nullopt;
+    if (!result) return result.failure();
     Bitmap out(result->width, result->height, PixelFormat::pf24bit);
     for (int y = 0; y < result->height; ++y) std::memcpy(out.scanLine(y), result->row(y), 3 * static_cast<size_t>(result->width));
     return out;
 }
 
-void MetafileToBitmap(const std::filesystem::path& metafilePath, const std::filesystem::path& bitmapPath) {
+Status MetafileToBitmap(const std::filesystem::path& metafilePath, const std::filesystem::path& bitmapPath) {
     const auto bytes = readFileBytes(metafilePath);
-    if (!bytes) throw Error("Can not open file " + metafilePath.string());
+    if (!bytes) return bytes.failure().as(Fault::CannotOpen, Format::Metafile, metafilePath);
     const auto picture = renderMetafile(*bytes);
-    if (!picture) throw Error("Metafile is not valid: " + metafilePath.string());
-    saveBitmapFile(*picture, bitmapPath);
+    if (!picture) {
+        if (picture.failure().fault != Fault::NotValid) return picture.failure();
+        return picture.failure().as(Fault::NotValid, Format::Metafile, metafilePath);
+    }
+    return saveBitmapFile(*picture, bitmapPath);
 }
 
 }  // namespace gs

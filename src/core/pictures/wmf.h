@@ -11,26 +11,19 @@
 #include <span>
 #include <string>
 
-#include "core/error.h"
 #include "core/gdi/bitmap.h"
 #include "core/limits.h"
+#include "core/result.h"
 
 namespace gs {
 
 // No metafile is drawn without libwmf, which is loaded when the first one is, nor
 // without its fonts (Debian's fonts-urw-base35): not the metafile's fault but the
-// machine's, so it is told apart from a damaged file and the message names what is
-// missing. The environment variable GLYPHSMITH_WMF_FONTDIR names a folder that
-// replaces every place libwmf takes fonts from: its own font folder and ghostscript's
-// font map give way to that folder and the font map named Fontmap in it, if any.
-class MetafileDrawingUnavailable : public Error {
-public:
-    using Error::Error;
-};
-// The texts of MetafileDrawingUnavailable: libwmf could not be loaded for `reason`,
-// or found no fonts in `folders`.
-std::string missingLibraryMessage(const std::string& reason);
-std::string missingFontsMessage(const std::string& folders);
+// machine's, so these fail as Fault::MissingLibrary (the loader's reason) and
+// Fault::MissingFonts (the folders searched), told apart from a damaged file. The
+// environment variable GLYPHSMITH_WMF_FONTDIR names a folder that replaces every place
+// libwmf takes fonts from: its own font folder and ghostscript's font map give way to
+// that folder and the font map named Fontmap in it, if any.
 
 // What the headers of a sound metafile tell.
 struct MetafileFacts {
@@ -52,26 +45,26 @@ bool looksLikeEnhancedMetafile(std::span<const uint8_t> bytes);
 // frame that fills the picture; drawing outside it is cut off. std::nullopt when
 // the metafile is not sound, has no size, or is larger than a metafile is drawn at
 // (limits::kMaxMetafilePixels); a size its headers give is checked before libwmf
-// sees the data. Throws MetafileDrawingUnavailable when libwmf or its fonts are
-// missing.
+// sees the data (all these fail as Fault::NotValid), or libwmf or its fonts are
+// missing (see above).
 struct PictureSize {
     int width = 0;
     int height = 0;
 };
-std::optional<PictureSize> metafileSize(std::span<const uint8_t> bytes);
+Result<PictureSize> metafileSize(std::span<const uint8_t> bytes);
 
-// Draws the metafile at its own size onto white: a pf24bit Bitmap, or std::nullopt
+// Draws the metafile at its own size onto white: a pf24bit Bitmap, or Fault::NotValid
 // when the data is not a sound metafile or cannot be drawn. libwmf works in a child
 // process, so a metafile that makes it crash, draw for longer than `seconds` or ask
 // for more memory than limits::kMaxMetafileDrawBytes is refused like a damaged one.
-// Throws MetafileDrawingUnavailable when libwmf or its fonts are missing.
-std::optional<Bitmap> renderMetafile(std::span<const uint8_t> bytes,
+// Fails as metafileSize does when libwmf or its fonts are missing.
+Result<Bitmap> renderMetafile(std::span<const uint8_t> bytes,
                                      int seconds = limits::kMaxMetafileDrawSeconds);
 
 // Reads the metafile at `metafilePath` and writes its picture as a bitmap file at
-// `bitmapPath` (replaced atomically). Throws gs::Error when the metafile cannot be
-// read or drawn, or the bitmap cannot be written (MetafileDrawingUnavailable when libwmf
-// or its fonts are missing); nothing is written then.
-void MetafileToBitmap(const std::filesystem::path& metafilePath, const std::filesystem::path& bitmapPath);
+// `bitmapPath` (replaced atomically). Fails when the metafile cannot be read or drawn
+// (as renderMetafile, with the metafile's path), or the bitmap cannot be written;
+// nothing is written then.
+Status MetafileToBitmap(const std::filesystem::path& metafilePath, const std::filesystem::path& bitmapPath);
 
 }  // namespace gs

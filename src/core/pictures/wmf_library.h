@@ -9,6 +9,8 @@
 #include <libwmf/font.h>
 #include <libwmf/gd.h>
 
+#include "core/result.h"
+
 namespace gs {
 
 // The libwmf functions the metafile reader calls, by their libwmf names.
@@ -30,9 +32,9 @@ struct WmfLibrary {
 // The shared library's file name, as the dynamic loader finds it.
 inline constexpr const char* kWmfLibraryName = "libwmf-0.2.so.7";
 
-// libwmf, loaded by the first call and kept for the life of the process; nullptr
-// when it cannot be loaded or lacks one of the functions, and `why` (when given)
-// then says so. Safe to call from several threads.
-const WmfLibrary* wmfLibrary(std::string* why = nullptr);
+// libwmf, loaded by the first call and kept for the life of the process; fails as
+// Fault::MissingLibrary (the loader's reason) when it cannot be loaded or lacks one of
+// the functions. Safe to call from several threads.
+Result<const WmfLibrary*> wmfLibrary();
 
 }  // namespace gs

@@ -1,4 +1,5 @@
 // Capture Icon: the screen capture window, and its picture handed to Load Image.
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include "gui/app/main_window.h"
 #include "gui/capture/select_area.h"
 #include "gui/vcl/message_box.h"
+#include "words/failure_text.h"
 
 namespace app {
 
@@ -20,7 +22,7 @@ namespace {
 // off the screen to the left and comes back to its place afterwards. Where the desktop
 // keeps it on the screen (a window manager that refuses, or one that places windows
 // itself), it is hidden and shown again instead.
-class OffTheScreen {
+class OffTheScreen : public QObject {
 public:
     explicit OffTheScreen(QWidget& w) : w_(w), home_(w.pos()) {
         if (!w_.isVisible()) {
@@ -31,16 +33,20 @@ public:
             hide();
             return;
         }
+        // The window manager answers the move with the place it grants. Until it has,
+        // the window's place is only the one asked for: a manager that refuses may say
+        // nothing (where the window stays exactly where it was), and the window would
+        // stay in the picture.
+        w_.installEventFilter(this);
         w_.move(-1000, home_.y());
-        // The window manager answers the move with the place it grants.
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        w_.removeEventFilter(this);
+        bool onScreen = !answered_;
         for (QScreen* s : QGuiApplication::screens())
-            if (s->geometry().intersects(w_.frameGeometry())) {
-                hide();
-                break;
-            }
+            if (s->geometry().intersects(w_.frameGeometry())) onScreen = true;
+        if (onScreen) hide();
     }
     ~OffTheScreen() {
         w_.move(home_);
@@ -48,6 +54,13 @@ public:
     }
     OffTheScreen(const OffTheScreen&) = delete;
     OffTheScreen& operator=(const OffTheScreen&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // The window system's report of the window's place, not the program's own move.
+        if (watched == &w_ && e->type() == QEvent::Move && e->spontaneous()) answered_ = true;
+        return false;
+    }
 
 private:
     void hide() {
@@ -57,6 +70,7 @@ private:
     }
     QWidget& w_;
     QPoint home_;
+    bool answered_ = false;
     bool hidden_ = false;
 };
 
@@ -80,10 +94,8 @@ void TGlyphsmith::suiButton4Click() {
     gs::Bitmap picture = form.Image1->Bitmap();
     picture.setSize(form.Image1->width(), form.Image1->height());
     const std::string workBitmap = WorkFolder + "eitemp.bmp";
-    try {
-        gs::saveBitmapFile(picture, workBitmap);
-    } catch (const std::exception& e) {
-        vcl::showException(e.what());
+    if (const auto saved = gs::saveBitmapFile(picture, workBitmap); !saved) {
+        vcl::showException(words::sentence(saved.failure()));
         return;
     }
     // The editor wizard opens on the picture while the main window is still away.

@@ -1,6 +1,6 @@
 // Load Image and Modify Icon, and the entries that load a named file.
 //
-// Load Image dispatches on the extension of CurrentFile: pictures become the work
+// Load Image dispatches on the kind of picture CurrentFile holds, else on its extension: pictures become the work
 // bitmap file and go through the editor wizard; icon sources are split and one image
 // taken. Every road ends with the current icon, the work icon file and the preview.
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
@@ -22,7 +21,9 @@
 #include "core/iconfile/split.h"
 #include "core/iconfile/work_icon.h"
 #include "core/pictures/jpeg.h"
+#include "core/pictures/picture_file.h"
 #include "core/pictures/png_picture.h"
+#include "core/pictures/svg.h"
 #include "core/pictures/wmf.h"
 #include "gui/app/main_window.h"
 #include "gui/editor/icon_editor.h"
@@ -30,6 +31,7 @@
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/failure_text.h"
 
 namespace app {
 
@@ -53,9 +55,8 @@ bool runWizard(TGlyphsmith& w, editor::TIconEditor& wizard) {
     wizard.InitImagesClick();
     if (wizard.ShowModal() != vcl::mrOk) return false;
     const std::string workIcon = w.WorkFolder + "eitemp.ico";
-    std::string why;
-    if (!gs::WriteWorkIcon(wizard.WorkColor, wizard.WorkMask, workIcon, &why)) {
-        vcl::showException(why.empty() ? "Can not write " + workIcon : why);
+    if (const auto written = gs::WriteWorkIcon(wizard.WorkColor, wizard.WorkMask, workIcon); !written) {
+        vcl::showException(words::sentence(written.failure()));
         return false;
     }
     w.IconColor = wizard.WorkColor;
@@ -73,9 +74,8 @@ bool takeIconImage(const std::string& imageFile, const std::string& workIcon) {
         vcl::ShowMessage("This icon image is damaged and can not be used.");
         return false;
     }
-    std::string why;
-    if (!gs::copyFileAtomic(imageFile, workIcon, &why)) {
-        vcl::showException(why);
+    if (const auto copied = gs::copyFileAtomic(imageFile, workIcon); !copied) {
+        vcl::showException(words::sentence(copied.failure()));
         return false;
     }
     return true;
@@ -83,9 +83,14 @@ bool takeIconImage(const std::string& imageFile, const std::string& workIcon) {
 
 // Step a's reader. Drawing a metafile may take a second or two, with the hourglass
 // shown meanwhile.
-void drawMetafile(const std::filesystem::path& metafile, const std::filesystem::path& bitmap) {
+gs::Status drawMetafile(const std::filesystem::path& metafile, const std::filesystem::path& bitmap) {
     const vcl::BusyCursor busy;
-    gs::MetafileToBitmap(metafile, bitmap);
+    return gs::MetafileToBitmap(metafile, bitmap);
+}
+
+gs::Status drawSvg(const std::filesystem::path& svg, const std::filesystem::path& bitmap) {
+    const vcl::BusyCursor busy;
+    return gs::SvgToBitmap(svg, bitmap);
 }
 
 }  // namespace
@@ -100,24 +105,31 @@ void TGlyphsmith::suiButton1Click() {
     if (CurrentFile.empty()) return;
 
     std::string Ext = std::filesystem::path(CurrentFile).extension().string();
+    // A picture is taken for what its content is, whatever its name says.
+    if (const auto kind = gs::pictureKindOfFile(CurrentFile); kind && *kind != gs::PictureKind::Unknown)
+        Ext = gs::pictureKindExtension(*kind);
     const std::string workBitmap = WorkFolder + "eitemp.bmp";
     const std::string workIcon = WorkFolder + "eitemp.ico";
 
     // Steps a to c: a picture reader writes the work bitmap file. A picture that
-    // cannot be read ends its step silently.
-    using Reader = void (*)(const std::filesystem::path&, const std::filesystem::path&);
-    std::optional<Reader> reader;
+    // cannot be read, or a machine that cannot draw it, is told with the reason.
+    using Reader = gs::Status (*)(const std::filesystem::path&, const std::filesystem::path&);
+    Reader reader = nullptr;
     if (sameText(Ext, ".wmf")) reader = &drawMetafile;
+    else if (sameText(Ext, ".svg")) reader = &drawSvg;
     else if (extIsOneOf(Ext, {".jpg", ".jpeg"})) reader = &gs::JpegToBitmap;
     else if (sameText(Ext, ".png")) reader = &gs::PngToBitmap;
+    // An SVG is kept as its vector too: the wizard draws it anew at the size chosen.
+    std::optional<gs::Picture> vector;
     if (reader) {
-        try {
-            (*reader)(CurrentFile, workBitmap);
+        if (const auto read = reader(CurrentFile, workBitmap); read) {
+            if (reader == &drawSvg)
+                if (auto picture = gs::readPicture(CurrentFile); picture && picture->isVector())
+                    vector = std::move(*picture);
             CurrentFile = workBitmap;
             Ext = ".bmp";
-        } catch (const gs::MetafileDrawingUnavailable& e) {  // not the picture's fault: say what is missing
-            vcl::showException(e.what());
-        } catch (...) {
+        } else {
+            vcl::showException(words::sentence(read.failure()));
         }
     }
     // Step d: the frame of a GIF picture chosen in the frame picker. A file that is
@@ -129,17 +141,20 @@ void TGlyphsmith::suiButton1Click() {
 
     // Step e: the work bitmap, prepared, through the editor wizard.
     if (sameText(Ext, ".bmp")) {
-        try {
-            const gs::Bitmap work = gs::prepareWorkBitmap(gs::loadBitmapFile(CurrentFile));
-            gs::saveBitmapFile(work, workBitmap);
-        } catch (const std::exception& e) {
-            vcl::showException(e.what());
+        const auto picture = gs::loadBitmapFile(CurrentFile);
+        if (!picture) {
+            vcl::showException(words::sentence(picture.failure()));
+            return;
+        }
+        if (const auto saved = gs::saveBitmapFile(gs::prepareWorkBitmap(*picture), workBitmap); !saved) {
+            vcl::showException(words::sentence(saved.failure()));
             return;
         }
         CurrentFile = workBitmap;
         editor::TIconEditor wizard(this);
         wizard.CurrentIconFormat = IconPixelFormat;
         wizard.SourcePath = workBitmap;
+        wizard.SourceVector = std::move(vector);
         wizard.setActivePage(wizard.TabSheet1);
         if (!runWizard(*this, wizard)) Ext = "no_file";
     }
@@ -157,13 +172,8 @@ void TGlyphsmith::suiButton1Click() {
     // Step g: the icon images of an icon source, one of them taken.
     if (extIsOneOf(Ext, {".cur", ".exe", ".ico", ".dll", ".scr", ".ocx", ".icon"})) {
         iconlist::TListIcons list(this, WorkFolder);
-        list.IconFiles.clear();
-        list.InfoLines.clear();
-        try {
-            gs::SplitIconFile(CurrentFile, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
-        } catch (const std::exception& e) {
-            vcl::showException(e.what());
-        }
+        const auto split = list.FillFrom(CurrentFile);
+        if (!split) iconlist::TListIcons::ShowSplitFailure(split.failure());
         const size_t n = list.IconFiles.size();
         std::optional<size_t> taken;
         if (n >= 2) {
@@ -175,7 +185,9 @@ void TGlyphsmith::suiButton1Click() {
         } else {
             vcl::ShowMessage("No icon exists in this file!");
         }
-        if (taken && takeIconImage(list.IconFiles[*taken], workIcon)) Ext = ".ico";
+        // Only an image taken here becomes the current icon: the work icon file may
+        // be older than the current icon, or from an earlier session.
+        Ext = taken && takeIconImage(list.IconFiles[*taken], workIcon) ? ".ico" : "";
     }
     if (!cursorCopy.empty()) {
         std::error_code ec;
@@ -215,17 +227,7 @@ void TGlyphsmith::suiButton2Click() {
     {
         editor::TIconEditor wizard(this);
         wizard.CurrentIconFormat = IconPixelFormat;
-        wizard.SourcePath = WorkFolder + "icxor.bmp";
-        wizard.setActivePage(wizard.TabSheet1);
-        wizard.WorkMask = IconMask;
-        wizard.WorkColor = IconColor;
-        wizard.WorkColor.setPixelFormat(IconColor.pixelFormat() == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit
-                                                                                           : gs::PixelFormat::pf24bit);
-        wizard.WorkMask.setPixelFormat(gs::PixelFormat::pf8bit);
-        gs::alphaFromMaskUnlessClear(wizard.WorkColor, wizard.WorkMask);
-        wizard.SourceMask = wizard.WorkMask;
-        wizard.SourceColor = wizard.WorkColor;
-        wizard.DirectEdit = true;
+        wizard.ModifyImage(IconColor, IconMask, WorkFolder + "icxor.bmp");
         runWizard(*this, wizard);
     }
     std::error_code ec;

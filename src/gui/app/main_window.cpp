@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gui/app/artwork.h"
@@ -45,7 +46,7 @@ TGlyphsmith::TGlyphsmith(QWidget* owner) : vcl::TForm(owner) {
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
-    setClientSize(521, 382, true);
+    setClientSize(521, 369 + infoLineHeight(), true);
     createControls();
     createMenusAndDialogs();
     connectHandlers();
@@ -66,6 +67,9 @@ TGlyphsmith::TGlyphsmith(QWidget* owner) : vcl::TForm(owner) {
     IconPixelFormat = IconColor.pixelFormat();
 }
 
+// The info line under the preview: 13 pixels, or as tall as the window's font needs.
+int TGlyphsmith::infoLineHeight() const { return std::max(13, fontMetrics().height()); }
+
 TGlyphsmith::~TGlyphsmith() {
     if (Glyphsmith == this) Glyphsmith = nullptr;
 }
@@ -81,6 +85,10 @@ void TGlyphsmith::createControls() {
     suiButton5 = new vcl::TBitBtn(Panel4, QStringLiteral("Help"), QRect(1, 2, 90, 87));
     suiButton7 = new vcl::TBitBtn(Panel4, QStringLiteral("About"), QRect(1, 91, 90, 87));
     BitBtn1 = new vcl::TBitBtn(Panel4, QStringLiteral("Home Page"), QRect(1, 181, 90, 87));
+    // A button of half the height, its caption in the middle, under Home Page.
+    suiButton6 = new vcl::TBitBtn(Panel4, QStringLiteral("Icon Set"), QRect(1, 269, 90, 41));
+    suiButton6->setObjectName(QStringLiteral("IconSetButton"));
+    suiButton6->Margin = std::max(0, (suiButton6->height() - suiButton6->fontMetrics().height()) / 2 - 1);
 
     const std::pair<vcl::TBitBtn*, Glyph> glyphs[] = {
         {suiButton1, Glyph::OpenPicture}, {suiButton4, Glyph::Capture}, {suiButton2, Glyph::Modify},
@@ -97,11 +105,12 @@ void TGlyphsmith::createControls() {
     Image2->setGeometry(1, 1, 339, 351);
     Image2->raise();
 
-    Panel1 = makePanel(this, QRect(0, 369, 521, 13), false);
-    Label2 = makeLabel(Panel1, QRect(0, 0, 92, 13), QString(), Qt::AlignHCenter);
+    const int info = infoLineHeight();
+    Panel1 = makePanel(this, QRect(0, 369, 521, info), false);
+    Label2 = makeLabel(Panel1, QRect(0, 0, 92, info), QString(), Qt::AlignHCenter);
     Label2->setCursor(Qt::PointingHandCursor);
-    Label1 = makeLabel(Panel1, QRect(92, 0, 339, 13), QStringLiteral("Icon Info"), Qt::AlignHCenter);
-    Label3 = makeLabel(Panel1, QRect(431, 0, 90, 13), QString(), Qt::AlignRight);
+    Label1 = makeLabel(Panel1, QRect(92, 0, 339, info), QStringLiteral("Icon Info"), Qt::AlignHCenter);
+    Label3 = makeLabel(Panel1, QRect(431, 0, 90, info), QString(), Qt::AlignRight);
 
     suiColorBox1 = new vcl::TColorBox(this, QRect(89, 248, 145, 22));
     suiColorBox1->hide();
@@ -114,13 +123,15 @@ void TGlyphsmith::createMenusAndDialogs() {
     SaveasPNG1 = PopupMenu1->addAction(QStringLiteral("Save as PNG"));
     SaveasBMP1 = PopupMenu1->addAction(QStringLiteral("Save as BMP"));
     SetBMPbackgroundcolor1 = PopupMenu1->addAction(QStringLiteral("Set BMP background color"));
+    PopupMenu1->addSeparator();
+    CheckIcon1 = PopupMenu1->addAction(QStringLiteral("Check Icon"));
     vcl::setPopupMenu(suiButton3, PopupMenu1);
     vcl::setPopupMenu(Image2, PopupMenu1);
 
     OpenPictureDialog1 = new vcl::TOpenPictureDialog(this);
     OpenPictureDialog1->Filter =
-        "All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur)|"
-        "*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.wmf;*.exe;*.dll;*.ocx;*.scr;*.gif;*.cur|"
+        "All (*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.exe;*.ocx;*.scr;*.dll;*.wmf;*.gif;*.cur;*.svg)|"
+        "*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.wmf;*.exe;*.dll;*.ocx;*.scr;*.gif;*.cur;*.svg;*.svgz|"
         "JPEG Image File (*.jpg)|*.jpg|"
         "JPEG Image File (*.jpeg)|*.jpeg|"
         "Bitmaps (*.bmp)|*.bmp|"
@@ -130,6 +141,7 @@ void TGlyphsmith::createMenusAndDialogs() {
         "GIF (*.gif)|*.gif|"
         "Cursor (*.cur)|*.cur|"
         "WMF (*.wmf)|*.wmf|"
+        "SVG (*.svg, *.svgz)|*.svg;*.svgz|"
         "*.*|*.*";
     OpenPictureDialog1->FilterIndex = 1;
 
@@ -147,10 +159,12 @@ void TGlyphsmith::connectHandlers() {
     connect(suiButton5, &QPushButton::clicked, this, [this] { suiButton5Click(); });
     connect(suiButton7, &QPushButton::clicked, this, [this] { suiButton7Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(suiButton6, &QPushButton::clicked, this, [this] { suiButton6Click(); });
     connect(SaveasICON1, &QAction::triggered, this, [this] { SaveasICON1Click(); });
     connect(SaveasPNG1, &QAction::triggered, this, [this] { SaveasPNG1Click(); });
     connect(SaveasBMP1, &QAction::triggered, this, [this] { SaveasBMP1Click(); });
     connect(SetBMPbackgroundcolor1, &QAction::triggered, this, [this] { SetBMPbackgroundcolor1Click(); });
+    connect(CheckIcon1, &QAction::triggered, this, [this] { CheckIcon1Click(); });
     suiColorBox1->OnChange = [this] { suiColorBox1Change(); };
     Image2->OnMouseDown = [this](vcl::TMouseButton b, vcl::TShiftState s, int x, int y) { Image2MouseDown(b, s, x, y); };
     Image2->OnMouseUp = [this](vcl::TMouseButton b, vcl::TShiftState s, int x, int y) { Image2MouseUp(b, s, x, y); };

@@ -5,12 +5,14 @@
 //
 // The window's construction, start-up, preview and close live in main_window*.cpp;
 // each command lives in a file of its own (load_image.cpp, capture_icon.cpp,
-// save_icon.cpp).
+// save_icon.cpp, icon_set_command.cpp).
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/gdi/bitmap.h"
@@ -23,8 +25,11 @@
 #include "gui/vcl/picture_view.h"
 
 class QFrame;
+class QUrl;
 
 namespace app {
+
+class TPageWindow;
 
 class TGlyphsmith : public vcl::TForm {
     Q_OBJECT
@@ -44,6 +49,7 @@ public:
     vcl::TBitBtn* suiButton5;  // Help
     vcl::TBitBtn* suiButton7;  // About
     vcl::TBitBtn* BitBtn1;     // Home Page
+    vcl::TBitBtn* suiButton6;  // Icon Set, under Home Page
     vcl::TImage* Image1;       // the backdrop
     vcl::TImage* Image2;       // the preview, in front of Image1
     QLabel* Label1;            // the info label
@@ -57,6 +63,7 @@ public:
     QAction* SaveasPNG1;
     QAction* SaveasBMP1;
     QAction* SetBMPbackgroundcolor1;
+    QAction* CheckIcon1;  // "Check Icon": the Check window on the current icon
 
     // State.
     std::string WorkFolder;  // full path of the working folder, ending in '/'
@@ -83,17 +90,23 @@ public:
     void suiButton7Click();  // About
     void BitBtn1Click();     // Home Page
     void Label2Click();      // the maker's home page
+    // The page `name` of docsFolder() in the desktop's browser, or where there is none
+    // in the program's own page window.
+    void openPage(const char* name);
+    TPageWindow* pageWindow() const;
 
     // Handlers of the commands, each in its own file.
     void suiButton1Click();  // Load Image (load_image.cpp)
     void suiButton2Click();  // Modify Icon (load_image.cpp)
     void suiButton4Click();  // Capture Icon (capture_icon.cpp)
     void suiButton3Click();  // Save Icon (save_icon.cpp)
+    void suiButton6Click();  // Icon Set (icon_set_command.cpp)
     void SaveasICON1Click();
     void SaveasPNG1Click();
     void SaveasBMP1Click();
     void SetBMPbackgroundcolor1Click();
     void suiColorBox1Change();
+    void CheckIcon1Click();  // check_icon.cpp
     // Entries that load a named file (load_image.cpp): the command line when the
     // window is first shown, and files dropped on the window.
     void loadCommandLineFile();
@@ -107,11 +120,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;  // Label2's click
 
 private:
+    int infoLineHeight() const;
     void createControls();
     void createMenusAndDialogs();
     void connectHandlers();
 
     gs::WorkFolderLease workFolderLease_;
+    QPointer<TPageWindow> pageWindow_;  // made the first time a page has no browser
     bool shownOnce_ = false;
 };
 
@@ -126,5 +141,11 @@ extern int32_t DragStartY;
 // The folder of the program's pages (help.html, about.html, home.html): the installed
 // one when present, else the one in the source tree.
 std::string docsFolder();
+
+namespace testing {
+// Stands in for the desktop's launcher of web pages: it gets each page's address and
+// says whether a program took it. An empty function restores the desktop's.
+void setPageLauncher(std::function<bool(const QUrl&)> launcher);
+}  // namespace testing
 
 }  // namespace app

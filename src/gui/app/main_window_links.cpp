@@ -1,22 +1,49 @@
 // Help, About, Home Page and the maker's page: the program's own pages, opened in
-// the desktop's browser. A page that cannot be opened is not reported.
+// the desktop's browser; where no program is set to open web pages, in a window of
+// the program's own.
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QUrl>
 
 #include <filesystem>
+#include <utility>
 
 #include "gui/app/main_window.h"
+#include "gui/app/page_window.h"
 
 namespace app {
 
 namespace {
-void openPage(const char* name) {
-    const std::filesystem::path page = std::filesystem::path(docsFolder()) / name;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+
+std::function<bool(const QUrl&)>& pageLauncher() {
+    static std::function<bool(const QUrl&)> launcher;
+    return launcher;
 }
+
+// True when a program took the page.
+bool launchPage(const QUrl& url) {
+    if (pageLauncher()) return pageLauncher()(url);
+    return QDesktopServices::openUrl(url);
+}
+
 }  // namespace
+
+void testing::setPageLauncher(std::function<bool(const QUrl&)> launcher) { pageLauncher() = std::move(launcher); }
+
+TPageWindow* TGlyphsmith::pageWindow() const { return pageWindow_; }
+
+void TGlyphsmith::openPage(const char* name) {
+    const std::string page = (std::filesystem::path(docsFolder()) / name).string();
+    if (launchPage(QUrl::fromLocalFile(QString::fromStdString(page)))) return;
+    // Nothing here opens web pages: the page in the program's own window, its path
+    // there to copy.
+    if (!pageWindow_) pageWindow_ = new TPageWindow(this);
+    pageWindow_->showPage(page);
+    pageWindow_->show();
+    pageWindow_->raise();
+    pageWindow_->activateWindow();
+}
 
 std::string docsFolder() {
     std::error_code ec;

@@ -7,6 +7,7 @@
 #include "core/gdi/canvas.h"
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_format.h"
+#include "gui/vcl/message_box.h"
 #include "gui/app/main_window.h"
 #include "gui/vcl/screen.h"
 
@@ -40,8 +41,10 @@ void TGlyphsmith::ShowPreview() {
 void TGlyphsmith::ReadIconImageInfo(const std::string& path, int32_t& width, int32_t& height, int32_t& bitCount,
                                     gs::PixelFormat& pixelFormat, int32_t& dataSize, int32_t& dataOffset) {
     // Read-only access: a read-only icon file has facts too.
-    const std::optional<gs::IconImageInfo> info = gs::readLastIconImageInfo(std::filesystem::path(path));
-    if (!info) return;
+    const auto read = gs::readLastIconImageInfo(std::filesystem::path(path));
+    if (!read) vcl::ShowFailure(read.failure());
+    if (!read || !*read) return;
+    const gs::IconImageInfo* info = &**read;
     width = info->width;
     height = info->height;
     bitCount = info->bitCount;

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "core/error.h"
 #include "core/file_io.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
@@ -20,6 +19,7 @@
 #include "gui/app/main_window.h"
 #include "gui/iconlist/list_icons.h"
 #include "gui/vcl/message_box.h"
+#include "words/failure_text.h"
 
 namespace app {
 
@@ -46,54 +46,68 @@ bool mayOverwrite(QWidget* owner, const std::string& target) {
 
 void TGlyphsmith::suiButton3Click() {
     const std::string workIcon = WorkFolder + "eitemp.ico";
-    if (!exists(workIcon)) return;
+    if (!exists(workIcon)) {
+        // Nothing to save yet: said as Modify Icon says it.
+        vcl::ShowMessage("Please load or capture an image firstly.");
+        return;
+    }
     const std::optional<gs::IconHandle> exportIcon = gs::loadIconFile(workIcon);
     int32_t width = 0, height = 0, bitCount = 0, dataSize = 0, dataOffset = 0;
     gs::PixelFormat format = gs::PixelFormat::pfDevice;
     ReadIconImageInfo(workIcon, width, height, bitCount, format, dataSize, dataOffset);
+    // A work icon of several images (an icon set) exports the image it loads, its first
+    // and largest, with that image's own facts rather than those of its last image.
+    if (exportIcon && (exportIcon->width != width || exportIcon->height != height)) {
+        width = exportIcon->width;
+        height = exportIcon->height;
+        bitCount = exportIcon->bitCount;
+    }
     if (!SaveDialog1->Execute()) return;
 
     const std::string chosen = SaveDialog1->FileName;
-    try {
-        switch (SaveDialog1->FilterIndex) {
-        case 1: {
-            const std::string target = withExtension(chosen, ".ico");
-            int answer = vcl::IDNO;
-            if (exists(target))
-                answer = vcl::MessageBox(this,
-                                         "Icon file\n" + target +
-                                             "\nhas existed. \nDo you want to insert the current icon or "
-                                             "overwrite?\n\n'Yes' to insert and 'No' to overwrite.",
-                                         "Insert or overwrite", vcl::MB_YESNOCANCEL | vcl::MB_ICONQUESTION);
-            if (answer == vcl::IDYES) {
-                // The insertion tells its own failures.
-                iconlist::TListIcons::InsertIntoIconFile(this, workIcon, target);
-            } else if (answer == vcl::IDNO) {
-                std::string error;
-                if (!gs::copyFileAtomic(workIcon, target, &error))
-                    vcl::showException("Can not save " + target + ": " + error);
-            }
+    // Every failure is told in the error box; the target is then left as it was.
+    const auto tell = [](const gs::Status& done) {
+        if (!done) vcl::showException(words::sentence(done.failure()));
+    };
+    const gs::Failure noIcon(gs::Fault::CannotOpen, gs::Format::Executable, workIcon);  // "Can not open file ..."
+    switch (SaveDialog1->FilterIndex) {
+    case 1: {
+        const std::string target = withExtension(chosen, ".ico");
+        int answer = vcl::IDNO;
+        if (exists(target))
+            answer = vcl::MessageBox(this,
+                                     "Icon file\n" + target +
+                                         "\nhas existed. \nDo you want to insert the current icon or "
+                                         "overwrite?\n\n'Yes' to insert and 'No' to overwrite.",
+                                     "Insert or overwrite", vcl::MB_YESNOCANCEL | vcl::MB_ICONQUESTION);
+        if (answer == vcl::IDYES) {
+            // The insertion tells its own failures.
+            iconlist::TListIcons::InsertIntoIconFile(this, workIcon, target);
+        } else if (answer == vcl::IDNO) {
+            if (const auto copied = gs::copyFileAtomic(workIcon, target); !copied)
+                vcl::showException("Can not save " + target + ": " + words::sentence(copied.failure()));
+        }
+        break;
+    }
+    case 2: {
+        const std::string target = withExtension(chosen, ".bmp");
+        if (!mayOverwrite(this, target)) break;
+        if (!exportIcon) {
+            tell(noIcon);
             break;
         }
-        case 2: {
-            const std::string target = withExtension(chosen, ".bmp");
-            if (!mayOverwrite(this, target)) break;
-            if (!exportIcon) throw gs::Error("Can not open file " + workIcon);
-            gs::saveBitmapFile(gs::iconOverBackground(*exportIcon, width, height, suiColorBox1->Selected()), target);
-            break;
-        }
-        case 3: {
-            const std::string target = withExtension(chosen, ".png");
-            if (!mayOverwrite(this, target)) break;
-            if (!exportIcon) throw gs::Error("Can not open file " + workIcon);
-            gs::IconToPng(*exportIcon, bitCount, target);
-            break;
-        }
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        vcl::showException(e.what());
+        const auto picture = gs::iconOverBackground(*exportIcon, width, height, suiColorBox1->Selected());
+        tell(picture ? gs::saveBitmapFile(*picture, target) : gs::Status(picture.failure()));
+        break;
+    }
+    case 3: {
+        const std::string target = withExtension(chosen, ".png");
+        if (!mayOverwrite(this, target)) break;
+        tell(exportIcon ? gs::IconToPng(*exportIcon, bitCount, target) : gs::Status(noIcon));
+        break;
+    }
+    default:
+        break;
     }
 }
 

@@ -43,19 +43,21 @@ void CaptureFrame::releasePointer() {
     releaseMouse();
 }
 
-void CaptureFrame::paintEvent(QPaintEvent*) {
-    // A dotted outline, every other pixel black and white, seen on any background.
-    QPainter p(this);
-    const int w = width(), h = height();
+void paintFrameOutline(QPainter& p, const QRect& r) {
     const auto dot = [&](int x, int y) { p.fillRect(x, y, 1, 1, ((x + y) & 1) ? Qt::white : Qt::black); };
-    for (int x = 0; x < w; ++x) {
-        dot(x, 0);
-        dot(x, h - 1);
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        dot(x, r.bottom());
     }
-    for (int y = 0; y < h; ++y) {
-        dot(0, y);
-        dot(w - 1, y);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        dot(r.left(), y);
+        dot(r.right(), y);
     }
+}
+
+void CaptureFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintFrameOutline(p, rect());
 }
 
 void CaptureFrame::mouseReleaseEvent(QMouseEvent* e) {

@@ -11,7 +11,13 @@
 #include "core/gdi/canvas.h"
 #include "gui/vcl/input.h"
 
+class QPainter;
+
 namespace capture {
+
+// The frame's outline along the edges of `r`: a dotted line, every other pixel black
+// and white, seen on any background.
+void paintFrameOutline(QPainter& p, const QRect& r);
 
 class CaptureFrame : public QWidget {
     Q_OBJECT

@@ -20,12 +20,16 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/pictures/png_codec.h"
 #include "gui/capture/capture_frame.h"
+#include "gui/capture/desktop_portal.h"
 #include "gui/capture/screen_grab.h"
+#include "gui/capture/still_screen.h"
 #include "gui/vcl/application.h"
+#include "gui/vcl/fit_text.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/failure_text.h"
 
 namespace capture {
 
@@ -79,7 +83,7 @@ gs::Bitmap pictureOf(const QMimeData& mime) {
     if (mime.hasFormat(QStringLiteral("image/png"))) {
         const QByteArray data = mime.data(QStringLiteral("image/png"));
         gs::PngInfo info;
-        if (std::optional<gs::Bitmap> png = gs::decodePng(
+        if (gs::Result<gs::Bitmap> png = gs::decodePng(
                 std::span(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())), &info)) {
             if (!info.hasAlpha()) png->setPixelFormat(gs::PixelFormat::pf24bit);
             return std::move(*png);
@@ -127,6 +131,7 @@ TForm2::TForm2(QWidget* owner) : vcl::TForm(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setClientSize(492, 346, true);
+    CloseOnEscape = true;  // as the close button: no picture is taken
     crossPicture_ = makeCrossPicture();
     createControls();
     connectHandlers();
@@ -170,6 +175,7 @@ void TForm2::createControls() {
 
     Label1 = label(this, "Drag the following cross  to  capture screen area", QRect(340, 88, 144, 40));
     Label1->setWordWrap(true);
+    vcl::growToWrappedText(Label1);
     SpeedButton4 = new QToolButton(this);
     SpeedButton4->setGeometry(386, 132, 48, 48);
     SpeedButton4->setAutoRaise(true);
@@ -218,6 +224,10 @@ void TForm2::connectHandlers() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* e) {
+    // The moves of the button held since the press on the cross may keep coming here
+    // while the frame moves on the still picture.
+    if (watched == SpeedButton4 && e->type() == QEvent::MouseMove && still_)
+        still_->pointerAt(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
     if (watched == SpeedButton4 &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
          e->type() == QEvent::MouseButtonDblClick)) {
@@ -241,10 +251,13 @@ int TForm2::ShowModal() {
         if (!outOfSight_) return result;
         // Hiding the window for a capture ended its modal loop. The capture goes on;
         // once it has ended the window is shown modally again.
-        QEventLoop wait;
-        waitLoop_ = &wait;
-        if (outOfSight_) wait.exec();
-        waitLoop_ = nullptr;
+        if (capturing_) {
+            QEventLoop wait;
+            waitLoop_ = &wait;
+            wait.exec();
+            waitLoop_ = nullptr;
+        }
+        outOfSight_ = false;
     }
 }
 
@@ -253,15 +266,28 @@ void TForm2::hideForCapture() {
     // While the frame cannot hold the pointer, the window stays: hidden, it would miss
     // the release of the button.
     if (!frame_ || !frame_->holdsPointer()) return;
-    outOfSight_ = isModal();
+    outOfSight_ = true;
+    modalAway_ = isModal();
     hide();
 }
 
 void TForm2::showAfterCapture() {
     if (!outOfSight_) return;
-    outOfSight_ = false;
-    if (waitLoop_) waitLoop_->quit();
-    else show();
+    if (!modalAway_) {
+        outOfSight_ = false;
+        show();
+    } else if (waitLoop_) {
+        waitLoop_->quit();
+    }
+    // Otherwise the modal loop the hiding ended has not returned yet: ShowModal shows
+    // the window again as soon as it has.
+}
+
+void TForm2::endCapture() {
+    capturing_ = false;
+    vcl::setScreenCursor(vcl::TCursor::crDefault);
+    SpeedButton4->setIcon(SpeedButton1->icon());
+    Timer2->setEnabled(false);
 }
 
 // ---- the preview ----
@@ -300,11 +326,16 @@ void TForm2::ComboBox1Change() {
 // ---- capturing from the screen ----
 
 void TForm2::SpeedButton4MouseDown(vcl::TMouseButton, vcl::TShiftState, int, int) {
-    if (capturing_) return;
+    // Not while the look at the screenshot service, as the window showed, is under way.
+    if (capturing_ || !SpeedButton4->isEnabled() || (serviceAsked_ && !serviceLooked_)) return;
     capturing_ = true;
     CrossPoint = QPoint(-1000, -1000);
     vcl::setScreenCursor(vcl::TCursor::crCross);
     SpeedButton4->setIcon(QIcon());
+    if (screenAccess() == ScreenAccess::Portal) {
+        if (startStillCapture()) Timer2->setEnabled(true);
+        return;
+    }
     if (!frame_) {
         frame_ = std::make_unique<CaptureFrame>();
         frame_->OnRelease = [this](vcl::TMouseButton b, vcl::TShiftState s, int x, int y) {
@@ -320,6 +351,13 @@ void TForm2::SpeedButton4MouseDown(vcl::TMouseButton, vcl::TShiftState, int, int
 }
 
 void TForm2::Timer2Timer() {
+    if (still_) {
+        // On the still picture the pointer is known once it has been over it.
+        const QPoint p = still_->pointer().value_or(CrossPoint);
+        still_->showFrame(cap::captureFrame(p.x(), p.y(), CaptureWidth, CaptureHeight));
+        CrossPoint = p;
+        return;
+    }
     const QPoint p = vcl::cursorPos();
     if (frame_) frame_->showAt(cap::captureFrame(p.x(), p.y(), CaptureWidth, CaptureHeight));
     CrossPoint = p;
@@ -327,18 +365,21 @@ void TForm2::Timer2Timer() {
 
 void TForm2::SpeedButton4MouseUp(vcl::TMouseButton, vcl::TShiftState, int, int) {
     if (!capturing_) return;
-    capturing_ = false;
     CaptureOffsetX = CaptureOffsetY = 0;
-    vcl::setScreenCursor(vcl::TCursor::crDefault);
-    SpeedButton4->setIcon(SpeedButton1->icon());
-    Timer2->setEnabled(false);
+    endCapture();
     if (frame_) {
         frame_->releasePointer();
         frame_->hide();
     }
     // The area inside the frame of the last tick, not the one under the pointer now.
     const gs::TRect area = cap::captureArea(CrossPoint.x(), CrossPoint.y(), CaptureWidth, CaptureHeight);
-    std::optional<gs::Bitmap> shot = grabDesktopArea(area);
+    std::optional<gs::Bitmap> shot;
+    if (still_) {
+        shot = cap::composeCapture(area, std::span(&stillPiece_, 1));
+        closeStill();
+    } else {
+        shot = grabDesktopArea(area);
+    }
     if (shot) CaptureBitmap = std::move(*shot);
     SpeedButton1Click();
     showAfterCapture();
@@ -410,12 +451,9 @@ void TForm2::BitBtn3Click() {
     gs::Bitmap picture = Image1->Bitmap();
     picture.setSize(Image1->width(), Image1->height());
     picture.setPixelFormat(gs::PixelFormat::pf32bit);
-    try {
-        // Replaces the file whole or leaves it as it was.
-        gs::saveBitmapFile(picture, cap::bitmapFileName(SaveDialog1->FileName));
-    } catch (const std::exception& e) {
-        vcl::showException(e.what());
-    }
+    // Replaces the file whole or leaves it as it was.
+    if (const auto saved = gs::saveBitmapFile(picture, cap::bitmapFileName(SaveDialog1->FileName)); !saved)
+        vcl::showException(words::sentence(saved.failure()));
 }
 
 void TForm2::BitBtn4Click() { setModalResult(vcl::mrOk); }
@@ -428,6 +466,7 @@ void TForm2::FormDestroy() {
         frame_->releasePointer();
         frame_.reset();
     }
+    still_.reset();
     if (capturing_) vcl::setScreenCursor(vcl::TCursor::crDefault);
     capturing_ = false;
     CaptureBitmap = gs::Bitmap();

@@ -1,9 +1,13 @@
 #pragma once
 // TForm2: the screen capture window, "Capture picture from screen". The user drags the
 // cross onto the screen; while the button is held a frame of the chosen size follows
-// the pointer, and the release copies the screen inside the frame. The picture can also
-// come from the clipboard; it is panned inside the chosen size, copied back to the
-// clipboard or saved as a bitmap file.
+// the pointer, and the release copies the screen inside the frame. Where the desktop
+// lets programs read the screen only through its screenshot service (Wayland, and X11
+// programs inside a Wayland session), the press on the cross takes a screenshot and the
+// frame moves on that still picture, shown full screen; when the service is missing,
+// refuses or does not answer, the window says so as it opens and disables the cross.
+// The picture can also come from the clipboard; it is panned inside the chosen size,
+// copied back to the clipboard or saved as a bitmap file.
 //
 // How the main window uses it (Capture Icon, capture_icon.cpp):
 //   TForm2 form(this);                          // owner: the main window; Form2 while it lives
@@ -20,6 +24,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/capture/capture_rules.h"
+#include "core/capture/desktop_screenshot.h"
 #include "core/gdi/bitmap.h"
 #include "gui/vcl/bit_button.h"
 #include "gui/vcl/dialogs.h"
@@ -31,6 +37,7 @@
 namespace capture {
 
 class CaptureFrame;
+class StillScreen;
 
 class TForm2 : public vcl::TForm {
     Q_OBJECT
@@ -84,20 +91,39 @@ public:
 
     // A drag of the cross is under way.
     bool capturing() const { return capturing_; }
+    // The still picture the frame moves on during a capture through the screenshot
+    // service; null otherwise.
+    StillScreen* stillScreen() const { return still_.get(); }
+    // Where the screen is read through the screenshot service: the look at it as the
+    // window showed has its answer (the cross is disabled if it failed).
+    bool screenshotServiceKnown() const { return serviceLooked_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void onShowForm() override;
 
 private:
     void createControls();
     void connectHandlers();
     void hideForCapture();
     void showAfterCapture();
+    void endCapture();
+    // Through the screenshot service: a look as the window first shows, the still
+    // picture for one capture, and the service's refusal.
+    void checkScreenshotService();
+    bool startStillCapture();
+    void closeStill();
+    void refuseScreenCapture(gs::capture::PortalOutcome why);
 
     QImage crossPicture_;
     std::unique_ptr<CaptureFrame> frame_;
+    std::unique_ptr<StillScreen> still_;
+    gs::capture::ScreenPiece stillPiece_;  // the still picture's pixels on the desktop
+    bool serviceAsked_ = false;   // the look at the screenshot service has begun
+    bool serviceLooked_ = false;  // ...and has its answer
     bool capturing_ = false;
-    bool outOfSight_ = false;   // hidden for a capture while the modal loop waits
+    bool outOfSight_ = false;   // hidden for a capture
+    bool modalAway_ = false;    // ...which ended the modal loop the window was shown in
     QEventLoop* waitLoop_ = nullptr;
 };
 

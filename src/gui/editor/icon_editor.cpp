@@ -27,7 +27,8 @@ namespace {
 
 constexpr int kClientWidth = 541;
 constexpr int kClientHeight = 528;
-constexpr int kStatusHeight = 22;
+// The status bar holds two lines of its font, so the tools' hints show whole.
+constexpr int kStatusLines = 2;
 constexpr int kSnapshotNumbers = 1024;
 // The window may be made much smaller than it starts; the pages then scroll.
 constexpr int kMinClientWidth = 200;
@@ -69,6 +70,7 @@ TIconEditor::TIconEditor(QWidget* owner) : vcl::TForm(owner) {
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
+    CloseOnEscape = true;  // as the title bar's close button: Cancel, the icon unchanged
 
     // Cursors 1 and 2 are made once and kept by the application.
     (void)eyedropperCursor();
@@ -126,10 +128,8 @@ void TIconEditor::createFrame() {
     PageScroll->setWidget(PageControl1);
     EditReturnPage = TabSheet1;
 
-    StatusBar1 = new QLabel(this);
+    StatusBar1 = new vcl::TStatusText(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusBar1->setIndent(4);
 
     LabelBackground = new QLabel(QStringLiteral("Background"), this);
     LabelBackground->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -179,11 +179,12 @@ void TIconEditor::connectFrame() {
 
 void TIconEditor::layoutFrame() {
     const int w = width(), h = height();
-    PageScroll->setGeometry(0, 0, w, h - kStatusHeight);
+    const int statusHeight = this->statusHeight();
+    PageScroll->setGeometry(0, 0, w, h - statusHeight);
     // The pages keep the room they need; where the window gives less, they scroll.
     const QSize need = pageMinimumSize(ActivePage());
     const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
-    QSize room(w, h - kStatusHeight);
+    QSize room(w, h - statusHeight);
     bool across = room.width() < need.width(), down = room.height() < need.height();
     if (across) room.rheight() -= bar;
     if (down) room.rwidth() -= bar;
@@ -192,9 +193,11 @@ void TIconEditor::layoutFrame() {
     PageControl1->resize(std::max(room.width(), need.width()), std::max(room.height(), need.height()));
     const int chooserLeft = w - 6 * 19 - 4;
     const int labelWidth = LabelBackground->fontMetrics().horizontalAdvance(LabelBackground->text()) + 8;
-    StatusBar1->setGeometry(0, h - kStatusHeight, chooserLeft - labelWidth - 6, kStatusHeight);
-    LabelBackground->setGeometry(chooserLeft - labelWidth - 4, h - kStatusHeight, labelWidth, kStatusHeight);
-    for (int i = 0; i < kSwatchCount; ++i) bgSwatch[i]->setGeometry(chooserLeft + 19 * i, h - kStatusHeight + 3, 16, 16);
+    const int top = h - statusHeight;
+    StatusBar1->setGeometry(0, top, chooserLeft - labelWidth - 6, statusHeight);
+    LabelBackground->setGeometry(chooserLeft - labelWidth - 4, top, labelWidth, statusHeight);
+    for (int i = 0; i < kSwatchCount; ++i)
+        bgSwatch[i]->setGeometry(chooserLeft + 19 * i, top + (statusHeight - 16) / 2, 16, 16);
     const QSize page = PageControl1->size();
     for (QWidget* p : {TabSheet1, TabSheet2, TabSheet3, TabSheet4}) p->resize(page);
     layoutSizePage();
@@ -204,7 +207,7 @@ void TIconEditor::layoutFrame() {
 }
 
 QSize TIconEditor::pageMinimumSize(const QWidget* page) const {
-    const int pageHeight = kClientHeight - kStatusHeight;
+    const int pageHeight = kClientHeight - statusHeight();
     return {kClientWidth, page == TabSheet4 ? kEditPageMinHeight : pageHeight};
 }
 
@@ -230,8 +233,10 @@ void TIconEditor::pageShown(QWidget* page) {
     if (page == TabSheet4) enterEditPage();
 }
 
-void TIconEditor::setStatusText(const QString& text) { StatusBar1->setText(text); }
-QString TIconEditor::StatusText() const { return StatusBar1->text(); }
+int TIconEditor::statusHeight() const { return StatusBar1->heightForLines(kStatusLines); }
+
+void TIconEditor::setStatusText(const QString& text) { StatusBar1->setFullText(text); }
+QString TIconEditor::StatusText() const { return StatusBar1->fullText(); }
 
 QCursor TIconEditor::editorCursor(int which) { return which == 2 ? paintBucketCursor() : eyedropperCursor(); }
 
@@ -298,12 +303,15 @@ bool TIconEditor::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == Label2 && e->type() == QEvent::MouseButtonPress) Shape2MouseDown();
     if (watched == Label9 && e->type() == QEvent::MouseButtonPress) Label9Click();
-    if (ComboBox1 && watched == ComboBox1->lineEdit() && e->type() == QEvent::KeyPress) {
+    if (ComboBox1 && (watched == ComboBox1 || watched == ComboBox1->lineEdit()) && e->type() == QEvent::KeyPress) {
         // The size box drops a typed character above code 60; editing keys and
-        // shortcuts (no text, or control characters) pass.
+        // shortcuts (no text, or control characters) pass. Typing reaches the list,
+        // which holds the focus for its text field and hands the keys on.
         const QString typed = static_cast<QKeyEvent*>(e)->text();
-        if (typed.size() == 1 && typed[0].unicode() >= 32 && !gs::sizeKeyAccepted(typed[0].unicode()))
+        if (typed.size() == 1 && typed[0].unicode() >= 32 && !gs::sizeKeyAccepted(typed[0].unicode())) {
+            sizeKeyRefused(typed[0]);
             return true;
+        }
     }
     return vcl::TForm::eventFilter(watched, e);
 }

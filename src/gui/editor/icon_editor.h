@@ -14,6 +14,7 @@
 //   icon_editor_depth.cpp  the colour depth page (TabSheet3)
 //   icon_editor_edit.cpp   the pixel editing page (TabSheet4)
 //   icon_editor_alpha.cpp  the alpha adjustment tool of the pixel editing page
+//   icon_editor_vector.cpp an SVG source drawn anew at the size chosen
 //   editor_artwork.cpp     swatch textures and cursor pictures drawn in code
 #include <QAction>
 #include <QCheckBox>
@@ -28,9 +29,11 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,12 +42,14 @@
 #include "core/editor/undo_snapshots.h"
 #include "core/gdi/bitmap.h"
 #include "core/gdi/canvas.h"
+#include "core/pictures/picture_file.h"
 #include "gui/editor/screen_color.h"
 #include "gui/vcl/bit_button.h"
 #include "gui/vcl/dialogs.h"
 #include "gui/vcl/form.h"
 #include "gui/vcl/input.h"
 #include "gui/vcl/picture_view.h"
+#include "gui/vcl/status_text.h"
 #include "gui/vcl/timer.h"
 
 namespace editor {
@@ -105,6 +110,13 @@ public:
     gs::TColor BrushColor = gs::clWhite;  // -1: tools change only the opacity
     gs::Bitmap BackPattern;               // initially the 16 x 16 grey checkerboard
     QWidget* EditReturnPage = nullptr;
+    // The SVG the work bitmap was drawn from, set by the opener: while "Stretch" is on,
+    // the size page draws it anew at the icon's own size, for its preview and for
+    // "Next >>", instead of resampling the work bitmap.
+    std::optional<gs::Picture> SourceVector;
+    // Draws the size page's preview from SourceVector now; the page does it a moment
+    // after the size stops changing.
+    void VectorPreviewTimer();
 
     // ---- Frame ----
     QScrollArea* PageScroll;  // holds the pages; they scroll in a window smaller than they need
@@ -113,7 +125,7 @@ public:
     QWidget* TabSheet2;  // transparency
     QWidget* TabSheet3;  // colour depth
     QWidget* TabSheet4;  // pixel editing
-    QLabel* StatusBar1;
+    vcl::TStatusText* StatusBar1;  // two lines; a longer text is shortened, whole in its hint
     QLabel* LabelBackground;      // "Background"
     vcl::TImage* bgSwatch[6];     // the six background pattern swatches, left to right
     QLineEdit* IVfocus;           // off-screen, text "IV": holds the keyboard cursor's focus
@@ -152,6 +164,11 @@ public:
     int PanY = 0;
 
     void InitImagesClick();  // Begin
+    // Sets the wizard up to modify an icon image of `color` and `mask` (8-bit, 255
+    // clear), as Modify Icon does: the images become the source and the work images,
+    // DirectEdit on, the size page active; `snapshots` is the undo snapshots' prefix.
+    // The opener then calls InitImagesClick and shows the window.
+    void ModifyImage(const gs::Bitmap& color, const gs::Bitmap& mask, const std::string& snapshots);
     void ComposeSource(gs::TColor color);
     void UpdateSizePreview();
     void BitBtn1Click();  // Next >>
@@ -165,6 +182,9 @@ public:
     void Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
     void Image1DblClick();
     void Shape2MouseDown();  // the swatch and "Canvas background color"
+    // The status bar says why typing into the size box changed nothing.
+    void sizeBoxSays(const QString& text);
+    void sizeKeyRefused(QChar key);
 
     // ---- Transparency page (icon_editor_trans.cpp) ----
     QFrame* Panel2;  // 265 x 265 frame around Image2
@@ -189,6 +209,7 @@ public:
     void TrackBar5Change();
     // Tools of the page (icon_editor_trans_tools.cpp).
     void Label9Click();  // "Suck color"
+    void showSuckColor(gs::TColor c);  // the caption in the colour under the eyedropper
     void Image2MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
     void Image2MouseMove(vcl::TShiftState Shift, int X, int Y);
     void Image2MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
@@ -341,6 +362,7 @@ private:
     void presetDepth();
     QSize editClientSize() const;
     QSize pageMinimumSize(const QWidget* page) const;
+    int statusHeight() const;
 
     // Pixel editing and transparency tools.
     struct Outline {
@@ -377,6 +399,7 @@ private:
     gs::TColor swatchColor_ = gs::clWhite;  // the swatch's own colour
     vcl::TImage* pickingAlpha_ = nullptr;   // the alpha tool's eyedropper in use
     bool shownOnce_ = false;
+    bool sizeBoxSaid_ = false;     // the status bar tells of the size box
     QPoint dragStart_;             // size page: where the last press on the preview was
     QPoint transOutline_{-10, -10};  // transparency page: the last block outline
     // Bottom panels of the pages.
@@ -390,6 +413,14 @@ private:
     QLabel* labelBlockSize_ = nullptr;
     QFrame* shape1Frame_ = nullptr;
     QFrame* shape44Frame_ = nullptr;
+
+    // SourceVector drawn at one size, kept until the size changes.
+    bool vectorSource(int W, int H, gs::Bitmap& color, gs::Bitmap& mask, gs::Bitmap& composite);
+    void vectorPreviewLater();
+    QTimer vectorTimer_;
+    QSize vectorSize_;
+    gs::Bitmap vectorDrawn_;
+    bool vectorFailed_ = false;  // the SVG did not draw: the work bitmap serves from then on
 };
 
 // The wizard, while it lives.

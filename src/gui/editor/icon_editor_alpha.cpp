@@ -6,12 +6,15 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 #include "core/editor/alpha_adjust.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/tool_button.h"
 #include "gui/editor/screen_color.h"
 #include "gui/editor/shape_list.h"
+#include "gui/vcl/fit_text.h"
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
@@ -95,15 +98,20 @@ void TIconEditor::createAlphaTool() {
     gbAlpha->setGeometry(1, 1, 323, 127);
     gbAlpha->setAutoFillBackground(true);
 
+    // The captions take the room their font needs; "Shadow" and its swatch start
+    // after "Background" has ended.
     auto* labelBack = new QLabel(QStringLiteral("Background"), gbAlpha);
     labelBack->setGeometry(8, 14, 72, 16);
+    const int shadowLeft = std::max(84, vcl::growToText(labelBack) + 4);
     Shape5 = makeSwatch(gbAlpha, QRect(8, 32, 36, 20));
     Image13 = makeDropper(gbAlpha, QRect(46, 32, 20, 20), QStringLiteral("Select the orignal background color."));
     Image13->setObjectName(QStringLiteral("Image13"));
     auto* labelShadow = new QLabel(QStringLiteral("Shadow"), gbAlpha);
-    labelShadow->setGeometry(84, 14, 52, 16);
-    Shape6 = makeSwatch(gbAlpha, QRect(84, 32, 30, 20));
-    Image14 = makeDropper(gbAlpha, QRect(116, 32, 20, 20), QStringLiteral("Select the color whose alpha will be adjusted."));
+    labelShadow->setGeometry(shadowLeft, 14, 52, 16);
+    vcl::growToText(labelShadow);
+    Shape6 = makeSwatch(gbAlpha, QRect(shadowLeft, 32, 30, 20));
+    Image14 = makeDropper(gbAlpha, QRect(shadowLeft + 32, 32, 20, 20),
+                          QStringLiteral("Select the color whose alpha will be adjusted."));
     Image14->setObjectName(QStringLiteral("Image14"));
 
     CBColor = new SwatchCombo(gbAlpha);
@@ -111,12 +119,15 @@ void TIconEditor::createAlphaTool() {
     CBColor->setGeometry(8, 56, 126, 22);
     CBColor->setToolTip(QStringLiteral("Select the color to adjust its opacity."));
     CBColor->setMaxVisibleItems(16);
-    Label14 = new QLabel(QStringLiteral("Alpha=5"), gbAlpha);
-    Label14->setGeometry(8, 82, 52, 18);
+    // The label is as wide as its longest text, "Alpha=255"; the slider takes the rest.
+    Label14 = new QLabel(QStringLiteral("Alpha=255"), gbAlpha);
+    Label14->setGeometry(8, 82, 50, 18);
+    const int sliderLeft = vcl::growToText(Label14) + 2;
+    Label14->setText(QStringLiteral("Alpha=5"));
     TrackBar4 = new QSlider(Qt::Horizontal, gbAlpha);
     TrackBar4->setRange(1, 255);
     TrackBar4->setValue(5);
-    TrackBar4->setGeometry(58, 80, 76, 22);
+    TrackBar4->setGeometry(sliderLeft, 80, 134 - sliderLeft, 22);
     BitBtn9 = new vcl::TBitBtn(gbAlpha, QStringLiteral("OK"), QRect(8, 102, 60, 22));
     BitBtn9->setToolTip(QStringLiteral("Save the change"));
     BitBtn10 = new vcl::TBitBtn(gbAlpha, QStringLiteral("Cancel"), QRect(72, 102, 62, 22));
@@ -221,6 +232,11 @@ void TIconEditor::Image13MouseUp(vcl::TImage* sender) {
     sender->Tag = 0;
     pickingAlpha_ = nullptr;
     eyedropperHold_.release();
+    // Released where the moves could not read the screen (Wayland): the desktop's picker.
+    if (const auto c = pickWithDesktop(vcl::cursorPos())) {
+        (sender == Image13 ? AlphaBackground : AlphaShadow) = *c;
+        drawAlphaSwatches();
+    }
     rebuildTargetList();
 }
 

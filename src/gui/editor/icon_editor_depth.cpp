@@ -1,8 +1,11 @@
 // The editor wizard's colour depth page (TabSheet3): the depth list, flattening of
 // partial transparency, the palette view and its editing, the preview and "Finish".
 #include "core/editor/depth.h"
+#include <QFontDatabase>
+
 #include "core/editor/palette.h"
 #include "gui/editor/icon_editor.h"
+#include "gui/vcl/fit_text.h"
 
 namespace editor {
 
@@ -43,8 +46,14 @@ void TIconEditor::createDepthPage() {
     labelColorBits_ = new QLabel(QStringLiteral("Color bits"), depthBottom_);
     labelColorBits_->setGeometry(12, 8, 160, 16);
     ComboBox2 = new QComboBox(depthBottom_);
+    // The items are spaced as columns ("1 bit  ( 2    colors)" over "16bits ( True
+    // colors)"): a font of fixed pitch lines them up.
+    QFont columns = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    columns.setPixelSize(QFontInfo(font()).pixelSize());
+    ComboBox2->setFont(columns);
     for (const char* item : kDepthItems) ComboBox2->addItem(QString::fromLatin1(item));
     ComboBox2->setGeometry(12, 26, 170, 24);
+    vcl::growToText(ComboBox2);
     cbPalette = new QCheckBox(QStringLiteral("Adjust Palette"), depthBottom_);
     cbPalette->setGeometry(12, 60, 170, 20);
     cbRemovealpha = new QCheckBox(QStringLiteral("Remove partial transparency "), depthBottom_);

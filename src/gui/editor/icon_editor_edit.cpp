@@ -5,12 +5,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/editor/edit_view.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/tool_button.h"
+#include "gui/vcl/fit_text.h"
 #include "gui/vcl/image_convert.h"
 
 namespace editor {
@@ -74,6 +76,7 @@ void TIconEditor::createEditPage() {
     tbColorAlpha = makeTrack(GroupBox2, 0, 255, 255, QRect(4, 78, 168, 22));
     cbOpacity = new QCheckBox(QStringLiteral("Only change opacity"), GroupBox2);
     cbOpacity->setGeometry(8, 102, 148, 20);
+    vcl::growToText(cbOpacity);
 
     // Tools.
     GroupBox3 = new QGroupBox(QStringLiteral("Tools"), editBottom_);
@@ -95,10 +98,11 @@ void TIconEditor::createEditPage() {
     // Zoom, undo, redo and the alpha adjustment tool.
     GroupBox4 = new QGroupBox(editBottom_);
     GroupBox4->setGeometry(328, 0, 118, 128);
-    labelZoom_ = makeLabel(GroupBox4, QStringLiteral("Zoom"), QRect(8, 10, 40, 20));
+    labelZoom_ = makeLabel(GroupBox4, QStringLiteral("Zoom"), QRect(8, 10, 34, 20));
+    const int zoomLeft = std::max(46, vcl::growToText(labelZoom_) + 4);
     ComboBox3 = new QComboBox(GroupBox4);
     for (int z = 1; z <= kZoomItems; ++z) ComboBox3->addItem(QStringLiteral("%1X").arg(z));
-    ComboBox3->setGeometry(46, 8, 64, 24);
+    ComboBox3->setGeometry(zoomLeft, 8, 110 - zoomLeft, 24);
     BtnUndo = new QToolButton(GroupBox4);
     BtnUndo->setDefaultAction(MyUndo);
     BtnUndo->setGeometry(6, 40, 50, 26);

@@ -3,14 +3,17 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/editor/compose.h"
 #include "core/editor/mask.h"
 #include "core/editor/size_controls.h"
 #include "core/gdi/bitmap_file.h"
+#include "core/iconfile/import_export.h"
 #include "core/limits.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/vcl/message_box.h"
+#include "words/failure_text.h"
 
 namespace editor {
 
@@ -23,6 +26,16 @@ constexpr int kPreviewSide = 256;
 
 // Told when "Next >>" is pressed with a width or height of 0.
 constexpr const char* kZeroSizeMessage = "The icon width and height must be at least 1 pixel.";
+// The status bar's words when the size box is typed into and takes nothing: a typed
+// text that names no entry of the list, or a key the box does not take.
+constexpr const char* kSizeNotListed =
+    "\"%1\" is not a size of the Icon Size list; drag Width and Height for other sizes.";
+constexpr const char* kKeyNotTaken =
+    "\"%1\" cannot be typed in Icon Size; choose a size from its list or drag Width and Height.";
+// The status bar's words when "Next >>" skips the transparency page because the
+// picture's alpha channel gave the transparency.
+constexpr const char* kTransparencyFromAlpha =
+    "Edit icon. The transparency comes from the picture's alpha channel (\"Automatic icon identification\").";
 
 QCheckBox* makeCheck(QWidget* parent, const QString& caption, const QRect& r, bool checked) {
     auto* c = new QCheckBox(caption, parent);
@@ -94,12 +107,15 @@ void TIconEditor::connectSizePage() {
     // Characters above code 60 (letters, "x") are dropped as they are typed (the key
     // filter in eventFilter); the rest of the text stays as it is, so deleting from
     // "128x1288" leaves "128x128", which selects that entry.
+    ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
         const int i = gs::sizeListIndex(typed.toStdString());
         if (i >= 0) {
             ComboBox1->setCurrentIndex(i);
             ComboBox1Change();
+        } else {
+            sizeBoxSays(QString::fromLatin1(kSizeNotListed).arg(typed));
         }
     });
     connect(cbWeqH, &QCheckBox::clicked, this, [this] { cbWeqHClick(); });
@@ -112,6 +128,8 @@ void TIconEditor::connectSizePage() {
     Image1->OnMouseUp = [this](vcl::TMouseButton b, vcl::TShiftState s, int x, int y) { Image1MouseUp(b, s, x, y); };
     Image1->OnDblClick = [this] { Image1DblClick(); };
     Shape2->OnMouseDown = [this](vcl::TMouseButton, vcl::TShiftState, int, int) { Shape2MouseDown(); };
+    vectorTimer_.setSingleShot(true);
+    connect(&vectorTimer_, &QTimer::timeout, this, [this] { VectorPreviewTimer(); });
 }
 
 void TIconEditor::layoutSizePage() {
@@ -135,7 +153,10 @@ void TIconEditor::layoutSizePage() {
 
 void TIconEditor::InitImagesClick() {
     if (!DirectEdit) {
-        SourceColor = gs::loadBitmapFile(SourcePath);
+        auto source = gs::loadBitmapFile(SourcePath);
+        // The wizard does not open on a work bitmap it cannot read; the error box says why.
+        if (!source) throw std::runtime_error(words::sentence(source.failure()));
+        SourceColor = std::move(*source);
         const bool alphaGivesMask = gs::prepareNewSource(SourceColor, SourceMask, cbRemoveTrans->isChecked());
         if (SourceColor.pixelFormat() == gs::PixelFormat::pf32bit) {
             WorkColor.setPixelFormat(gs::PixelFormat::pf32bit);
@@ -154,6 +175,20 @@ void TIconEditor::InitImagesClick() {
     UpdateSizePreview();
 }
 
+void TIconEditor::ModifyImage(const gs::Bitmap& color, const gs::Bitmap& mask, const std::string& snapshots) {
+    SourcePath = snapshots;
+    setActivePage(TabSheet1);
+    WorkMask = mask;
+    WorkColor = color;
+    WorkColor.setPixelFormat(color.pixelFormat() == gs::PixelFormat::pf32bit ? gs::PixelFormat::pf32bit
+                                                                              : gs::PixelFormat::pf24bit);
+    WorkMask.setPixelFormat(gs::PixelFormat::pf8bit);
+    gs::alphaFromMaskUnlessClear(WorkColor, WorkMask);
+    SourceMask = WorkMask;
+    SourceColor = WorkColor;
+    DirectEdit = true;
+}
+
 void TIconEditor::cbRemoveTransClick() {
     if (cbRemoveTrans->isHidden()) return;
     DirectEdit = false;
@@ -166,7 +201,20 @@ void TIconEditor::ComposeSource(gs::TColor color) {
 
 // ---- Sizes and the preview ----
 
+// The size box tells in the status bar why what was typed changed nothing; the page's
+// own text returns once a size takes effect.
+void TIconEditor::sizeBoxSays(const QString& text) {
+    setStatusText(text);
+    sizeBoxSaid_ = true;
+}
+
+void TIconEditor::sizeKeyRefused(QChar key) { sizeBoxSays(QString::fromLatin1(kKeyNotTaken).arg(key)); }
+
 void TIconEditor::UpdateSizePreview() {
+    if (sizeBoxSaid_) {
+        sizeBoxSaid_ = false;
+        if (ActivePage() == TabSheet1) setStatusText(QStringLiteral("Adjust Icon Size"));
+    }
     const int W = TrackBar1->value(), H = TrackBar2->value();
     ComboBox1->setEditText(QString::fromStdString(gs::sizeText(W, H)));
     Lim1width->setText(QStringLiteral("Width: %1").arg(W));
@@ -182,6 +230,7 @@ void TIconEditor::UpdateSizePreview() {
     s.panX = PanX;
     s.panY = PanY;
     Image1->setBitmap(gs::sizePreview(SourceComposite, s, CanvasColor));
+    vectorPreviewLater();
 }
 
 void TIconEditor::TrackBar1Change() {
@@ -275,12 +324,20 @@ void TIconEditor::BitBtn1Click() {
     s.smooth = cbSmooth->isChecked();
     s.panX = PanX;
     s.panY = PanY;
-    if (!gs::buildWorkImages(SourceColor, SourceMask, SourceComposite, s, WorkColor, WorkMask)) return;
+    // A picture drawn from an SVG is drawn anew at this size (icon_editor_vector.cpp).
+    gs::Bitmap vectorColor, vectorMask, vectorComposite;
+    const bool fromVector = vectorSource(W, H, vectorColor, vectorMask, vectorComposite);
+    if (!gs::buildWorkImages(fromVector ? vectorColor : SourceColor, fromVector ? vectorMask : SourceMask,
+                             fromVector ? vectorComposite : SourceComposite, s, WorkColor, WorkMask))
+        return;
 
     if (DirectEdit) {
         EditReturnPage = TabSheet1;
         RedrawEditView(Zoom);
         setActivePage(TabSheet4);
+        // Where the transparency page went: the picture's own alpha gave the mask.
+        if (!cbRemoveTrans->isHidden() && cbRemoveTrans->isChecked())
+            setStatusText(QString::fromLatin1(kTransparencyFromAlpha));
         return;
     }
     // The transparency page works from a copy of the sized picture.

@@ -11,6 +11,7 @@
 #include "gui/editor/screen_color.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
+#include "words/failure_text.h"
 
 namespace editor {
 
@@ -162,6 +163,11 @@ void TIconEditor::Image8MouseUp() {
     if (!pickingBrushColor_) return;
     pickingBrushColor_ = false;
     eyedropperHold_.release();
+    // Released where the moves could not read the screen (Wayland): the desktop's picker.
+    if (const auto c = pickWithDesktop(vcl::cursorPos())) {
+        setBrushColor(*c);
+        drawBrushSwatch();
+    }
     CBSolidC->setChecked(true);
 }
 
@@ -197,8 +203,8 @@ void TIconEditor::cbOpacityClick() {
 
 void TIconEditor::PushUndo() {
     Undo.prefix = SourcePath;
-    std::string error;
-    if (!gs::PushUndo(Undo, WorkColor, WorkMask, &error)) vcl::showException(error);
+    if (const auto pushed = gs::PushUndo(Undo, WorkColor, WorkMask); !pushed)
+        vcl::showException(words::sentence(pushed.failure()));
     MyUndo->setEnabled(Undo.canUndo);
     MyRedo->setEnabled(Undo.canRedo);
 }
@@ -207,8 +213,8 @@ void TIconEditor::MyUndoExecute() {
     // Only on this page, and not while the alpha tool works from its saved copies.
     if (ActivePage() != TabSheet4 || alphaToolOpen()) return;
     Undo.prefix = SourcePath;
-    std::string error;
-    if (gs::UndoStep(Undo, WorkColor, WorkMask, &error) == gs::SnapshotStep::Unreadable) vcl::showException(error);
+    if (const auto step = gs::UndoStep(Undo, WorkColor, WorkMask); !step)
+        vcl::showException(words::sentence(step.failure()));
     MyUndo->setEnabled(Undo.canUndo);
     MyRedo->setEnabled(Undo.canRedo);
     RedrawEditView(Zoom);
@@ -217,8 +223,8 @@ void TIconEditor::MyUndoExecute() {
 void TIconEditor::MyRedoExecute() {
     if (ActivePage() != TabSheet4 || alphaToolOpen()) return;
     Undo.prefix = SourcePath;
-    std::string error;
-    if (gs::RedoStep(Undo, WorkColor, WorkMask, &error) == gs::SnapshotStep::Unreadable) vcl::showException(error);
+    if (const auto step = gs::RedoStep(Undo, WorkColor, WorkMask); !step)
+        vcl::showException(words::sentence(step.failure()));
     MyUndo->setEnabled(Undo.canUndo);
     MyRedo->setEnabled(Undo.canRedo);
     RedrawEditView(Zoom);

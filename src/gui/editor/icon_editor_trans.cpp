@@ -3,11 +3,14 @@
 // the magnifier and the region tools are wired in their own file.
 #include <QButtonGroup>
 
+#include <algorithm>
+
 #include "core/editor/transparency.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/tool_button.h"
 #include "gui/editor/shape_list.h"
+#include "gui/vcl/fit_text.h"
 #include "gui/vcl/screen.h"
 
 namespace editor {
@@ -44,8 +47,11 @@ void TIconEditor::createTransPage() {
     GroupBox1->setGeometry(4, 0, 168, 160);
     CheckBox1 = new QCheckBox(QStringLiteral("Transparent"), GroupBox1);
     CheckBox1->setGeometry(10, 20, 140, 20);
+    // As wide as its caption, so a backdrop behind it (showSuckColor) frames the words.
     Label9 = new QLabel(QStringLiteral("Suck color"), GroupBox1);
-    Label9->setGeometry(12, 46, 140, 16);
+    Label9->setGeometry(10, 46, 20, 16);
+    Label9->setContentsMargins(2, 0, 2, 0);
+    vcl::growToText(Label9);
     Label9->setCursor(Qt::PointingHandCursor);
     Label9->setEnabled(false);
     shape1Frame_ = new QFrame(GroupBox1);
@@ -62,12 +68,16 @@ void TIconEditor::createTransPage() {
 
     GroupBox6 = new QGroupBox(QStringLiteral("Trans region"), transBottom_);
     GroupBox6->setGeometry(176, 0, 180, 160);
+    // The two tools side by side, each as wide as its caption needs; the group grows
+    // with them.
     SBTransRemove = makeToolButton(GroupBox6, QStringLiteral("Remove Trans"),
                                    QStringLiteral("Make selected block be opaque."), QRect(6, 20, 88, 26));
+    const int removeRight = vcl::growToText(SBTransRemove);
     SBTransAdd = makeToolButton(
         GroupBox6, QStringLiteral("Add Trans"),
         QStringLiteral("Make selected block be transparent according its transparent color similarity."),
-        QRect(98, 20, 76, 26));
+        QRect(removeRight + 4, 20, 76, 26));
+    GroupBox6->resize(std::max(GroupBox6->width(), vcl::growToText(SBTransAdd) + 6), GroupBox6->height());
     auto* regionTools = new QButtonGroup(GroupBox6);
     regionTools->setExclusive(true);
     regionTools->addButton(SBTransRemove);
@@ -114,7 +124,7 @@ void TIconEditor::layoutTransPage() {
     const int bottomTop = kFrameSide + 14;
     transBottom_->setGeometry(0, bottomTop, pw, ph - bottomTop);
     const int bh = transBottom_->height();
-    Image4->move(362, 4);
+    Image4->move(GroupBox6->x() + GroupBox6->width() + 6, 4);
     BitBtn2->move(pw - BitBtn2->width() - 8, bh - BitBtn2->height() - 8);
     BitBtn4->move(BitBtn2->x() - BitBtn4->width() - 6, BitBtn2->y());
 }

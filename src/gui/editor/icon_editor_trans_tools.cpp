@@ -3,11 +3,14 @@
 // with the outline that follows the pointer.
 #include <QButtonGroup>
 
+#include <optional>
+
 #include "core/editor/edit_view.h"
 #include "gui/editor/busy_flag.h"
 #include "gui/editor/editor_artwork.h"
 #include "gui/editor/icon_editor.h"
 #include "gui/editor/screen_color.h"
+#include "gui/vcl/contrast.h"
 #include "gui/vcl/screen.h"
 
 namespace editor {
@@ -46,18 +49,29 @@ void TIconEditor::Image2MouseDown(vcl::TMouseButton, vcl::TShiftState, int, int)
 
 void TIconEditor::Image2MouseMove(vcl::TShiftState, int X, int Y) {
     if (CheckBox1->isChecked()) {
-        if (const auto c = pickScreenColor(vcl::cursorPos())) {
-            QPalette pal = Label9->palette();
-            pal.setColor(QPalette::WindowText, QColor(gs::GetRValue(*c), gs::GetGValue(*c), gs::GetBValue(*c)));
-            Label9->setPalette(pal);
-        }
+        if (const auto c = pickScreenColor(vcl::cursorPos())) showSuckColor(*c);
     }
     feedMagnifier(Image2->Bitmap(), X, Y);
 }
 
+// "Suck color" is written in the colour under the eyedropper. Where that colour would
+// not read on the page (white on light grey), the caption gets a black or white
+// backdrop it reads on.
+void TIconEditor::showSuckColor(gs::TColor c) {
+    const QColor text(gs::GetRValue(c), gs::GetGValue(c), gs::GetBValue(c));
+    QPalette pal = Label9->palette();
+    pal.setColor(QPalette::WindowText, text);
+    const std::optional<QColor> backdrop = vcl::backdropFor(text, GroupBox1->palette().color(QPalette::Window));
+    if (backdrop) pal.setColor(QPalette::Window, *backdrop);
+    Label9->setAutoFillBackground(backdrop.has_value());
+    Label9->setPalette(pal);
+}
+
 void TIconEditor::Image2MouseUp(vcl::TMouseButton, vcl::TShiftState, int, int) {
     if (!CheckBox1->isChecked()) return;
-    const auto c = pickScreenColor(vcl::cursorPos());
+    const QPoint at = vcl::cursorPos();
+    std::optional<gs::TColor> c = pickScreenColor(at);
+    if (!c) c = pickWithDesktop(at);
     if (!c) return;
     TransColor = *c;
     gs::Bitmap swatch(80, 20, gs::PixelFormat::pf24bit);

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+#include "gui/capture/desktop_portal.h"
+
 namespace editor {
 
 namespace {
@@ -25,23 +27,42 @@ std::optional<gs::TColor> colorOf(const QImage& img) {
     return gs::RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
+// This program's window shown at `global`. While a modal window runs, only it: where
+// window positions are not known (Wayland), another window may seem to lie there.
+QWidget* ownWindowAt(QPoint global) {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal->rect().contains(modal->mapFromGlobal(global)) ? modal : nullptr;
+    QWidget* under = QApplication::widgetAt(global);
+    return under ? under->window() : nullptr;
+}
+
 }  // namespace
 
 void testing::setScreenColorHook(std::function<std::optional<gs::TColor>(QPoint)> h) { hook() = std::move(h); }
 
 std::optional<gs::TColor> pickScreenColor(QPoint global) {
     if (hook()) return hook()(global);
-    if (QScreen* screen = QGuiApplication::screenAt(global)) {
-        const QPoint local = global - screen->geometry().topLeft();
-        if (auto c = colorOf(screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage())) return c;
+    // Where only the desktop reads the screen, a grab gives nothing, or black for the
+    // other programs' windows (XWayland).
+    if (capture::screenAccess() == capture::ScreenAccess::Direct) {
+        if (QScreen* screen = QGuiApplication::screenAt(global)) {
+            const QPoint local = global - screen->geometry().topLeft();
+            if (auto c = colorOf(screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage())) return c;
+        }
     }
     // The screen cannot be read: our own windows can still be drawn.
-    if (QWidget* under = QApplication::widgetAt(global)) {
-        QWidget* top = under->window();
+    if (QWidget* top = ownWindowAt(global)) {
         const QPoint at = top->mapFromGlobal(global);
         if (auto c = colorOf(top->grab(QRect(at, QSize(1, 1))).toImage())) return c;
     }
     return std::nullopt;
+}
+
+std::optional<gs::TColor> pickWithDesktop(QPoint global) {
+    if (capture::screenAccess() != capture::ScreenAccess::Portal || pickScreenColor(global)) return std::nullopt;
+    const capture::PortalColor picked = capture::portalPickColor();
+    if (picked.outcome != capture::PortalOutcome::Done) return std::nullopt;
+    return picked.color;
 }
 
 void ScreenCursorHold::hold(const QCursor& cursor) {

@@ -69,7 +69,8 @@ void FrameStripBox::paintEvent(QPaintEvent*) {
     for (int i = painted_.first; i < painted_.last; ++i) {
         const int y = static_cast<int>(stripTop + int64_t{h} * i);
         // A frame's transparent pixels show the strip's white.
-        p.drawImage(QPoint(static_cast<int>(stripLeft), y), vcl::toQImage(frames_->frame(i), true));
+        if (const auto frame = frames_->frame(i))
+            p.drawImage(QPoint(static_cast<int>(stripLeft), y), vcl::toQImage(*frame, true));
     }
 }
 

@@ -3,13 +3,14 @@
 #include "gui/gifpicker/gif_loader.h"
 
 #include <exception>
+#include <stdexcept>
 
-#include "core/error.h"
 #include "core/gdi/bitmap_file.h"
 #include "core/gifpicker/frame_strip.h"
 #include "gui/vcl/application.h"
 #include "gui/vcl/message_box.h"
 #include "gui/vcl/screen.h"
+#include "words/failure_text.h"
 
 namespace gifpicker {
 
@@ -24,6 +25,8 @@ TGifLoader::TGifLoader(QWidget* owner) : vcl::TForm(owner) {
     // A fixed border and a title without buttons: "OK" is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setClientSize(550, 368, true);
+    // Escape closes the picker; as however it closes, the frame selected is taken.
+    CloseOnEscape = true;
     createControls();
     centerOnScreen();
 }
@@ -77,13 +80,16 @@ void TGifLoader::createControls() {
     SaveDialog1->Filter = "BMP |*.bmp";
 }
 
-gs::Bitmap TGifLoader::frameBitmap(int i) const { return GifPicture.frame(i); }
+gs::Bitmap TGifLoader::frameBitmap(int i) const {
+    auto frame = GifPicture.frame(i);
+    return frame ? std::move(*frame) : gs::Bitmap();
+}
 
 void TGifLoader::LoadGifImageClick() {
     // The picker is not shown yet: the pointer waits where its top-left corner will be.
     vcl::setCursorPos(pos());
-    std::optional<gs::GifFrames> gif = gs::loadGif(GifFileName, Limits);
-    if (!gif) throw gs::Error("Can not read the GIF picture " + GifFileName);
+    gs::Result<gs::GifFrames> gif = gs::loadGif(GifFileName, Limits);
+    if (!gif) throw std::runtime_error("Can not read the GIF picture " + GifFileName);
     GifPicture = std::move(*gif);
     ScrollBox1->setFrames(&GifPicture);
     Image1MouseUp(vcl::TMouseButton::mbLeft, 0, 1, 1);
@@ -123,14 +129,10 @@ void TGifLoader::Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift,
 }
 
 bool TGifLoader::saveFrame(int index, const std::string& path) {
-    try {
-        // Replaces the file whole, or leaves it as it was.
-        gs::saveBitmapFile(frameBitmap(index), path);
-        return true;
-    } catch (const std::exception& e) {
-        vcl::showException(e.what());
-        return false;
-    }
+    // Replaces the file whole, or leaves it as it was.
+    const auto saved = gs::saveBitmapFile(frameBitmap(index), path);
+    if (!saved) vcl::showException(words::sentence(saved.failure()));
+    return saved.ok();
 }
 
 void TGifLoader::Savecurrentframeasbitmapfile1Click() {
@@ -158,9 +160,12 @@ bool takeGifFrame(QWidget* owner, const std::string& gifFile, const std::string&
         picker.LoadGifImageClick();
         // Whatever closes the picker, the frame selected then is the one taken.
         if (picker.frameCount() > 1) picker.ShowModal();
-        gs::saveBitmapFile(picker.frameBitmap(picker.SelectedFrame), bitmapFile);
-        return true;
-    } catch (const std::exception&) {
+        const auto saved = gs::saveBitmapFile(picker.frameBitmap(picker.SelectedFrame), bitmapFile);
+        if (!saved) vcl::showException(words::sentence(saved.failure()));
+        return saved.ok();
+    } catch (const std::exception& e) {
+        // A file that is not a readable GIF picture: the person reads why.
+        vcl::showException(e.what());
         return false;
     }
 }

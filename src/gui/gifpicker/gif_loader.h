@@ -48,7 +48,8 @@ public:
     QAction* Saveallframesasbitmapfile1;
     vcl::TSaveDialog* SaveDialog1;
 
-    // Handlers. LoadGifImageClick throws gs::Error when the file is not a readable GIF.
+    // Handlers. LoadGifImageClick throws std::runtime_error ("Can not read the GIF picture ...")
+    // when the file is not a readable GIF.
     void LoadGifImageClick();
     void Image1MouseMove(vcl::TShiftState Shift, int X, int Y);
     void Image1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);

@@ -27,6 +27,7 @@ namespace {
 constexpr int kPanelHeight = 100;
 constexpr int kButtonWidth = 80, kButtonHeight = 30, kGap = 8;
 constexpr int kStackGap = 2;  // between buttons stacked in the 100-pixel panel
+constexpr int kProgressHeight = 10;
 
 QPushButton* actionButton(QWidget* parent, const QString& caption, const QRect& bounds, QAction* action) {
     auto* b = new QPushButton(caption, parent);
@@ -127,8 +128,9 @@ void TListIcons::createControls() {
     lastButton = actionButton(GroupBox1, QStringLiteral("Last"), QRect(218, 22, w, h), MoveToLast);
     addButton = actionButton(GroupBox1, QStringLiteral("Add Icon"), QRect(8, 56, 136, h), AddIcon);
     saveAllButton = actionButton(GroupBox1, QStringLiteral("Save all in one"), QRect(148, 56, 136, h), SaveAll);
+    // Under the buttons, high enough to be read at a glance; full once every thumbnail is made.
     ProgressBar1 = new QProgressBar(GroupBox1);
-    ProgressBar1->setGeometry(2, kPanelHeight - 6, 292, 4);
+    ProgressBar1->setGeometry(8, 87, 276, kProgressHeight);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
@@ -139,6 +141,12 @@ void TListIcons::createControls() {
     connect(BitBtn6, &QPushButton::clicked, this, [this] { vcl::guarded([this] { BitBtn6Click(); }); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { setModalResult(vcl::mrOk); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { setModalResult(vcl::mrCancel); });
+
+    FindingLine = new vcl::TStatusText(this);
+    FindingLine->setObjectName(QStringLiteral("FindingLine"));
+    FindingLine->setFrameStyle(QFrame::NoFrame);
+    FindingLine->setFixedHeight(FindingLine->heightForLines(1));
+    layout->addWidget(FindingLine);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(true);
@@ -151,14 +159,24 @@ void TListIcons::createControls() {
 
     PopupMenu1 = new QMenu(this);
     const auto item = [this](const char* caption, QAction* action) {
-        connect(PopupMenu1->addAction(QString::fromLatin1(caption)), &QAction::triggered, action, &QAction::trigger);
+        QAction* shown = PopupMenu1->addAction(QString::fromLatin1(caption));
+        connect(shown, &QAction::triggered, action, &QAction::trigger);
+        return shown;
     };
     item("Save selected icon", SaveSelectedIcon);
     item("Save all as one icon file", SaveAll);
     item("Save all icons", SaveIcons);
     PopupMenu1->addSeparator();
-    item("Delete selected icon", DeleteSelectedIcon);
+    // The menu names the key that does the same (Edit1KeyDown); in the open menu it
+    // chooses the item.
+    QAction* deleteItem = item("Delete selected icon", DeleteSelectedIcon);
+    deleteItem->setShortcut(QKeySequence(QKeySequence::Delete));
+    deleteItem->setShortcutContext(Qt::WidgetShortcut);
+    deleteItem->setShortcutVisibleInContextMenu(true);
     item("Add icon", AddIcon);
+    PopupMenu1->addSeparator();
+    connect(PopupMenu1->addAction(QStringLiteral("Check all as one icon file")), &QAction::triggered, this,
+            [this] { vcl::guarded([this] { CheckAllExecute(); }); });
     // The press that opened the menu must not leave the drag cursor over the menu.
     connect(PopupMenu1, &QMenu::aboutToShow, this, [] { vcl::setScreenCursor(vcl::TCursor::crDefault); });
     vcl::setPopupMenu(Image1, PopupMenu1);
@@ -211,6 +229,14 @@ bool TListIcons::eventFilter(QObject* watched, QEvent* e) {
 void TListIcons::resizeEvent(QResizeEvent* e) {
     vcl::TForm::resizeEvent(e);
     FormResize();
+}
+
+void TListIcons::onShowForm() {
+    // The window's first sizing asked for a relayout after the resize timer; on display
+    // the first screen is wanted at once. Posted, so that the window is there first.
+    if (!isVisible()) return;
+    ResizeTimer->setEnabled(false);
+    QTimer::singleShot(0, this, [this] { vcl::guarded([this] { refresh(); }); });
 }
 
 void TListIcons::onCloseForm() {

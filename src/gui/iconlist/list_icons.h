@@ -5,8 +5,7 @@
 //
 // How a caller uses it (Load Image):
 //   TListIcons list(this, WorkFolder);           // owner: the main window
-//   list.IconFiles.clear(); list.InfoLines.clear();
-//   gs::SplitIconFile(path, WorkFolder, list.IconFiles, list.InfoLines, list.thumbnailSource());
+//   list.FillFrom(path);                         // both lists cleared, then split from path
 //   if (list.ShowModal() == vcl::mrOk && list.SelIndex >= 0) copy list.IconFiles[list.SelIndex];
 //   // leaving the scope frees the window, which deletes every file still listed.
 //
@@ -15,6 +14,7 @@
 // the actions (move, add, delete, save) and the insertion used by Save Icon in
 // list_icons_commands.cpp.
 #include <QAction>
+#include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/result.h"
 #include "core/gdi/canvas.h"
 #include "core/iconfile/icon_list_ops.h"
 #include "core/iconfile/list_thumbnails.h"
@@ -35,6 +36,7 @@
 #include "gui/vcl/dialogs.h"
 #include "gui/vcl/form.h"
 #include "gui/vcl/input.h"
+#include "gui/vcl/status_text.h"
 #include "gui/vcl/timer.h"
 
 class QFrame;
@@ -58,6 +60,7 @@ public:
     int32_t SelIndex = 0;      // the selected position; -1 once the list was emptied
     bool Modified = false;     // changed since filled or last saved
     std::string WorkFolder;    // ends with '/'
+    std::string SourceFile;    // the file the list was filled from
 
     // Controls, named as the form names them.
     QScrollArea* ScrollBox1;
@@ -77,6 +80,9 @@ public:
     vcl::TBitBtn* BitBtn3;  // "Cancel"
     QLineEdit* Edit1;       // off-screen keeper of the keyboard focus
     QStatusBar* StatusBar1;
+    // Over the status bar: the errors and warnings the inspector finds in the selected
+    // image (its cell shows a mark); empty for an image without them.
+    vcl::TStatusText* FindingLine;
     QMenu* PopupMenu1;
     vcl::TOpenDialog* OpenDialog1;
     vcl::TSaveDialog* SaveDialog1;
@@ -117,8 +123,19 @@ public:
     void SaveAllExecute();
     void SaveIconsExecute();
 
+    // "Check all as one icon file": the Check window on the icon file "Save all in one"
+    // would write (list_icons_check.cpp).
+    void CheckAllExecute();
+
     // The refresh: Edit1KeyDown with F5 and an empty shift state.
     void refresh();
+
+    // Clears both lists and fills them by splitting the source at `path` (SplitIconFile,
+    // with thumbnailSource()). The list notes how many images the source holds: when it
+    // took fewer (it takes at most limits::kMaxImagesPerFile of a file), the status bar
+    // says "(1/1000 of 1822)" and "Save all in one" says what the new file will lack.
+    // Answers as SplitIconFile.
+    gs::Result<int> FillFrom(const std::string& path);
 
     // The thumbnails. Each icon image file's thumbnail is made once and kept while the
     // file stays listed; a relayout sizes the picture, makes the thumbnails in view at
@@ -129,6 +146,8 @@ public:
     gs::SplitWritten thumbnailSource();
     // The part `area` of the picture as it is shown (picture coordinates).
     gs::Bitmap drawArea(const gs::TRect& area);
+    // The findings of the image of entry `position`, checked with its thumbnail.
+    const std::vector<gs::Finding>& findingsOf(int position);
     // How many entries, from the first on, have their thumbnails made.
     int thumbnailsReady() const { return built_; }
 
@@ -139,8 +158,13 @@ public:
     // lose unreadable images it is left as it was, and a failure's message has been
     // shown. True when the target was written.
     static bool InsertIntoIconFile(QWidget* owner, const std::string& iconFile, const std::string& target);
+    // Shows why a source could not be split: a file the program could not write, or one
+    // that changed while it was read, in the error box; a source that is not what it
+    // seemed in the message window.
+    static void ShowSplitFailure(const gs::Failure& failure);
 
 protected:
+    void onShowForm() override;
     void onCloseForm() override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -154,6 +178,8 @@ private:
     void makeThumbnails(int budgetMs);
     void showProgress();
     void repaintFrame(const gs::TRect& frame);
+    void noteSource(const std::string& path, size_t taken);
+    bool confirmLack(bool lossAsked);
     bool saveAllTo(bool askOverwrite);
     bool copyIconFile(const std::string& from, const std::string& to);
 
@@ -162,7 +188,13 @@ private:
     std::unordered_map<std::string, gs::Bitmap> captions_;  // by info line
     QTimer* thumbnailTimer_ = nullptr;                      // makes the rest while idle
     int built_ = 0;
+    size_t sourceImages_ = 0;  // the images of the files the list was filled from
+    size_t leftOut_ = 0;       // of them, those the list never took (beyond its limit)
 };
+
+// The font of a cell's caption: 11 pixels of `base`, smaller when `text` would not
+// fit the cell's widest caption otherwise.
+QFont captionFont(const QFont& base, const QString& text);
 
 // Values shared by every icon list window for the life of the process.
 extern int32_t ColCount;      // columns of the last layout; 2 at start

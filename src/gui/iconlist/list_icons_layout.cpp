@@ -14,6 +14,7 @@
 #include "gui/vcl/image_convert.h"
 #include "gui/vcl/keys.h"
 #include "gui/vcl/screen_cursor.h"
+#include "words/finding_text.h"
 
 namespace iconlist {
 
@@ -23,11 +24,20 @@ constexpr int kCell = gs::kListCellSize;
 
 void letMessagesRun() { QCoreApplication::processEvents(); }
 
-QFont captionFont(const QFont& base) {
+}  // namespace
+
+QFont captionFont(const QFont& base, const QString& text) {
+    // 11 pixels, smaller for a caption that would be cut at the cell's widest
+    // ("A 999# 256x256x32bits"), down to what is still read with ease.
+    constexpr int kSize = 11, kSmallest = 8;
     QFont f = base;
-    f.setPixelSize(11);
+    f.setPixelSize(kSize);
+    while (f.pixelSize() > kSmallest && QFontMetrics(f).horizontalAdvance(text) > gs::kListCaptionMax)
+        f.setPixelSize(f.pixelSize() - 1);
     return f;
 }
+
+namespace {
 
 // The caption as the canvas writes it: black text on the brush (white), clipped to its
 // box, which is as wide as the text (at most 126 pixels) and as high as the font.
@@ -73,8 +83,7 @@ void TListIcons::BitBtn6Click() {
     ColCount = layout.colCount;
     Image1->resize(layout.width, layout.height);
 
-    ProgressBar1->setMinimum(0);
-    ProgressBar1->setMaximum(std::max(1, count));
+    ProgressBar1->setRange(0, std::max(1, count));
     built_ = 0;
     if (isVisible()) {
         // What the view shows first is made now; the rest while the program is idle.
@@ -109,13 +118,14 @@ void TListIcons::makeThumbnails(int budgetMs) {
 }
 
 void TListIcons::showProgress() {
-    // As each cell is done the bar stands at its position: the last is count - 1.
-    ProgressBar1->setValue(std::max(0, built_ - 1));
+    // The thumbnails made so far; an empty list has nothing to wait for.
+    ProgressBar1->setValue(IconFiles.empty() ? ProgressBar1->maximum() : built_);
 }
 
 const gs::Bitmap& TListIcons::captionOf(const std::string& line) {
     if (const auto it = captions_.find(line); it != captions_.end()) return it->second;
-    return captions_.emplace(line, captionPicture(QString::fromStdString(line), captionFont(font()))).first->second;
+    const QString text = QString::fromStdString(line);
+    return captions_.emplace(line, captionPicture(text, captionFont(font(), text))).first->second;
 }
 
 gs::Bitmap TListIcons::drawArea(const gs::TRect& area) {
@@ -126,10 +136,18 @@ gs::Bitmap TListIcons::drawArea(const gs::TRect& area) {
         [this](int i) {
             const auto k = static_cast<size_t>(i);
             const std::string& line = InfoLines[k];
-            return gs::ListCellPicture{gs::listFrameColor(line), &thumbnails_.get(IconFiles[k]), &captionOf(line)};
+            const std::string& file = IconFiles[k];
+            return gs::ListCellPicture{gs::listFrameColor(line), &thumbnails_.get(file), &captionOf(line),
+                                       gs::listFindingMark(thumbnails_.findings(file))};
         },
         SelFrame);
     return picture;
+}
+
+const std::vector<gs::Finding>& TListIcons::findingsOf(int position) {
+    static const std::vector<gs::Finding> none;
+    if (position < 0 || position >= static_cast<int>(IconFiles.size())) return none;
+    return thumbnails_.findings(IconFiles[static_cast<size_t>(position)]);
 }
 
 void TListIcons::paintPicture(QPainter& p, const QRect& area) {
@@ -148,10 +166,14 @@ void TListIcons::Image1MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, int
     const int k = gs::listCellIndexAt(X, Y, ColCount);
     SelIndex = gs::listSelectAt(k, count);
     if (k >= 0 && k < count) vcl::setScreenCursor(vcl::TCursor::crDrag);
+    if (count == 0) FindingLine->setFullText({});  // the last image went, and its findings with it
     if (count == 0 || SelIndex >= static_cast<int>(InfoLines.size())) return;
 
-    StatusBar1->showMessage(
-        QString::fromStdString(gs::listStatusText(SelIndex, count, InfoLines[static_cast<size_t>(SelIndex)])));
+    // A list that left images of its files out says how many they hold.
+    StatusBar1->showMessage(QString::fromStdString(gs::listStatusText(
+        SelIndex, count, InfoLines[static_cast<size_t>(SelIndex)], leftOut_ > 0 ? sourceImages_ : 0)));
+
+    FindingLine->setFullText(QString::fromStdString(words::findingsLine(findingsOf(SelIndex))));
 
     // The frame is drawn inverted over the thumbnails; moving it repaints both places.
     repaintFrame(SelFrame);
@@ -165,6 +187,7 @@ void TListIcons::Image1MouseDown(vcl::TMouseButton, vcl::TShiftState, int X, int
 
 void TListIcons::Edit1KeyDown(uint16_t& Key, vcl::TShiftState Shift) {
     if (Key == vcl::VK_F5) BitBtn6Click();
+    if (Key == vcl::VK_DELETE) DeleteSelectedIconExecute();  // as "Delete selected icon"
     const int count = static_cast<int>(IconFiles.size());
     SelIndex = gs::listSelectAfterKey(SelIndex, Key, count);
     const gs::CellOrigin cell = gs::listCellOrigin(SelIndex, ColCount);

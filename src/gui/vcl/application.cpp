@@ -4,7 +4,6 @@ namespace vcl {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Glyphsmith"));
-    installMessageHandler();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

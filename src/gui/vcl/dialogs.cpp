@@ -1,10 +1,17 @@
 #include "gui/vcl/dialogs.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QStyleOptionComboBox>
+#include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gui/vcl/answers.h"
@@ -42,6 +49,44 @@ std::string withDefaultExt(const std::string& name, const std::string& defaultEx
 
 TOpenDialog::TOpenDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
+// Sizes the dialog's parts to their texts with its font: the size, type and date
+// columns to what they show as the folder's entries arrive (the names take the rest),
+// the places beside them to their names, and the dialog wide enough for its longest
+// filter.
+void fitFileDialog(QFileDialog& dlg) {
+    if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    auto* places = dlg.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dlg.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places && splitter && places->model() && splitter->count() == 2) {
+        int need = 0;
+        for (int r = 0; r < places->model()->rowCount(); ++r)
+            need = std::max(need, places->sizeHintForIndex(places->model()->index(r, 0)).width());
+        need += 2 * places->frameWidth() + 4;
+        places->setMinimumWidth(need);
+        const QList<int> sizes = splitter->sizes();
+        splitter->setSizes({need, std::max(sizes.value(1), 1)});
+    }
+    // Wider by what the longest filter lacks; and room for the names, sizes, types
+    // and dates of the files.
+    const QFontMetrics fm = dlg.fontMetrics();
+    if (QLayout* layout = dlg.layout()) layout->activate();
+    int width = std::max(dlg.width(), 86 * fm.averageCharWidth());
+    if (auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        int text = 0;
+        for (int i = 0; i < types->count(); ++i) text = std::max(text, fm.horizontalAdvance(types->itemText(i)));
+        QStyleOptionComboBox opt;
+        opt.initFrom(types);
+        const QRect field = types->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, types);
+        width = std::max(width, dlg.width() + text + 4 - field.width());
+    }
+    dlg.resize(width, std::max(dlg.height(), 28 * fm.lineSpacing()));
+}
+
 void TOpenDialog::prepare(QFileDialog& dlg) const {
     dlg.setWindowTitle(QString::fromStdString(Title));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -58,6 +103,7 @@ void TOpenDialog::prepare(QFileDialog& dlg) const {
     }
     if (!InitialDir.empty()) dlg.setDirectory(QString::fromStdString(InitialDir));
     if (!FileName.empty()) dlg.selectFile(QString::fromStdString(FileName));
+    fitFileDialog(dlg);
 }
 
 void TOpenPictureDialog::prepare(QFileDialog& dlg) const {
@@ -67,6 +113,13 @@ void TOpenPictureDialog::prepare(QFileDialog& dlg) const {
     if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
     QObject::connect(&dlg, &QFileDialog::currentChanged, preview, &PicturePreview::showFile);
+    fitFileDialog(dlg);  // again, with the preview beside the list
+}
+
+void TFolderDialog::prepare(QFileDialog& dlg) const {
+    TOpenDialog::prepare(dlg);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
 }
 
 bool TOpenDialog::Execute() {

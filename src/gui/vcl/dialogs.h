@@ -59,6 +59,14 @@ protected:
     bool isSave() const override { return true; }
 };
 
+// A dialog that chooses a folder (which it can also make); FileName is the folder.
+// Headless, it takes the answers of an open dialog.
+class TFolderDialog : public TOpenDialog {
+public:
+    using TOpenDialog::TOpenDialog;
+    void prepare(QFileDialog& dlg) const override;
+};
+
 class TColorDialog : public QObject {
 public:
     explicit TColorDialog(QWidget* owner = nullptr);
@@ -69,6 +77,9 @@ public:
 private:
     QWidget* owner_;
 };
+
+// Sizes a file dialog's columns, places and width to their texts (prepare does it).
+void fitFileDialog(QFileDialog& dlg);
 
 // A filter string in Qt's form: one "Description (pattern pattern)" per entry. The
 // dialogs hide the part in parentheses that this adds, so the description shows as

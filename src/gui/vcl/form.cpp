@@ -75,9 +75,14 @@ void TForm::closeEvent(QCloseEvent* e) {
 }
 
 void TForm::keyPressEvent(QKeyEvent* e) {
-    // Escape closes nothing unless a form's own button says so. Alt+F4 closes the
-    // window also where no window manager does it (a bare X server).
-    if (e->key() == Qt::Key_Escape) {
+    // Escape closes a form that asks for it, as its title bar's close button does;
+    // others only through a button of their own. Alt+F4 closes the window also where no
+    // window manager does it (a bare X server).
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (CloseOnEscape) {
+            close();
+            return;
+        }
         e->ignore();
         return;
     }

@@ -48,6 +48,9 @@ public:
     void setModalResult(int result);
 
     int Tag = 0;
+    // Escape closes the window as its title bar's close button does (by default Escape
+    // closes nothing unless a button of the form says so).
+    bool CloseOnEscape = false;
 
     // Size of the client area, and placement in the middle of the screen.
     void setClientSize(int width, int height, bool fixed);

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "core/messages.h"
 #include "gui/vcl/answers.h"
+#include "words/failure_text.h"
 
 namespace vcl {
 
@@ -73,8 +73,8 @@ void showException(const std::string& text) {
     box.exec();
 }
 
-void installMessageHandler() {
-    gs::setMessageHandler([](const std::string& text) { ShowMessage(text); });
+void ShowFailure(const gs::Failure& failure) {
+    if (const std::string text = words::sentence(failure); !text.empty()) ShowMessage(text);
 }
 
 }  // namespace vcl

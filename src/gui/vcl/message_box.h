@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace gs {
+struct Failure;
+}
+
 namespace vcl {
 
 // Flags of MessageBox, as the platform numbers them.
@@ -24,7 +28,8 @@ int MessageBox(QWidget* owner, const std::string& text, const std::string& capti
 // The application's standard error box: the error's text with an error icon and OK.
 void showException(const std::string& text);
 
-// Routes the core's messages (gs::tellUser) to ShowMessage.
-void installMessageHandler();
+// Shows the sentence of a failure of the core in the simple message window; a
+// failure the person chose (nothing to say) shows nothing.
+void ShowFailure(const gs::Failure& failure);
 
 }  // namespace vcl
