@@ -240,6 +240,31 @@ TEST_F(IconSetTest, ResultBecomesTheCurrentIconAndExports) {
     EXPECT_EQ(bmp->pixel(128, 64), gs::RGB(0x20, 0x60, 0xc0));
 }
 
+TEST_F(IconSetTest, StartsWithThePictureTheCurrentIconWasMadeFrom) {
+    const std::string svg = writeText("logo.svg", kBlueSvg);
+    std::vector<size_t> listed;
+    vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+        if (dynamic_cast<editor::TIconEditor*>(&f)) return finishWizard()(f);
+        auto* w = dynamic_cast<TIconSetWindow*>(&f);
+        ASSERT_NE(w, nullptr);
+        listed.push_back(w->Pictures.size());
+        if (!w->Pictures.empty()) {
+            EXPECT_EQ(w->PictureList->item(0)->toolTip().toStdString(), svg);
+        }
+        w->waitUntilIdle();
+        w->CloseButton->click();
+    });
+    window->suiButton6Click();  // nothing loaded yet
+    load(svg);
+    window->suiButton6Click();
+    // An icon file loaded since: the current icon is no longer that picture's.
+    const std::string ico = at("one.ico");
+    testsupport::writeFile(ico, gs::readFileBytes(workIcon()).value());
+    load(ico);
+    window->suiButton6Click();
+    EXPECT_EQ(listed, (std::vector<size_t>{0, 1, 0}));
+}
+
 TEST_F(IconSetTest, CloseLeavesTheCurrentIconAlone) {
     const std::string svg = writeText("logo.svg", kBlueSvg);
     vcl::ScopedModalDriver driver([&](vcl::TForm& f) {

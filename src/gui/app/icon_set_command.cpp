@@ -2,6 +2,7 @@
 // current icon. The work icon file is written first: when it cannot be, the error box
 // says why and the current icon stays as it was.
 #include <algorithm>
+#include <filesystem>
 
 #include "core/file_io.h"
 #include "gui/app/main_window.h"
@@ -14,6 +15,8 @@ namespace app {
 void TGlyphsmith::suiButton6Click() {
     iconset::TIconSetWindow set(this, WorkFolder);
     set.CurrentIconFormat = IconPixelFormat;
+    // It starts with the picture the current icon was made from, while that is there.
+    if (!LastPicture.empty() && std::filesystem::is_regular_file(LastPicture)) set.addPicture(LastPicture);
     if (set.ShowModal() != vcl::mrOk || set.Images.empty()) return;
 
     const std::string workIcon = WorkFolder + "eitemp.ico";

@@ -103,6 +103,7 @@ void TGlyphsmith::suiButton1Click() {
         if (OpenPictureDialog1->Execute()) CurrentFile = OpenPictureDialog1->FileName;
     }
     if (CurrentFile.empty()) return;
+    const std::string chosen = CurrentFile;
 
     std::string Ext = std::filesystem::path(CurrentFile).extension().string();
     // A picture is taken for what its content is, whatever its name says.
@@ -134,10 +135,14 @@ void TGlyphsmith::suiButton1Click() {
     }
     // Step d: the frame of a GIF picture chosen in the frame picker. A file that is
     // not a readable GIF ends the step silently.
+    bool ownPicture = reader != nullptr || sameText(Ext, ".bmp");
     if (sameText(Ext, ".gif") && gifpicker::takeGifFrame(this, CurrentFile, workBitmap)) {
         CurrentFile = workBitmap;
         Ext = ".bmp";
     }
+    // The capture window hands over its picture in the working folder, which the next
+    // load replaces.
+    ownPicture = ownPicture && std::filesystem::path(chosen).parent_path() != std::filesystem::path(WorkFolder).parent_path();
 
     // Step e: the work bitmap, prepared, through the editor wizard.
     if (sameText(Ext, ".bmp")) {
@@ -157,6 +162,7 @@ void TGlyphsmith::suiButton1Click() {
         wizard.SourceVector = std::move(vector);
         wizard.setActivePage(wizard.TabSheet1);
         if (!runWizard(*this, wizard)) Ext = "no_file";
+        else LastPicture = ownPicture ? chosen : std::string();
     }
 
     // Step f: a cursor file is split from a copy of its own in the working folder, so
@@ -212,6 +218,7 @@ void TGlyphsmith::suiButton1Click() {
             IconColor = std::move(color);
             IconMask = std::move(mask);
             IconPixelFormat = p;
+            LastPicture.clear();
         }
     }
 

@@ -72,6 +72,10 @@ public:
     gs::PixelFormat IconPixelFormat = gs::PixelFormat::pfDevice;
     // The file named on the command line, loaded when the window is first shown.
     std::string CommandLineFile;
+    // The picture file the current icon was last made from through Load Image; Icon
+    // Set starts with it. Empty for a GIF (its frame is no file of its own), a capture
+    // and an icon source.
+    std::string LastPicture;
 
     // Operations (main_window_preview.cpp).
     void ClearWorkFolder(const std::string& folder);
