@@ -3,6 +3,7 @@
 // result as the current icon, the .icns and favicon files, and a bad SVG told in the
 // program's words. Also the editor wizard drawing an SVG anew at the size chosen.
 #include <QApplication>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,25 @@ TEST_F(IconSetTest, EachSizeShownOneToOneOverThreeGrounds) {
     // The checkered ground alternates: two corners' squares differ.
     const iconset::TSizeRow* big = w->Rows.back();
     EXPECT_NE(big->Tiles[2]->shown().pixel(0, 0), big->Tiles[2]->shown().pixel(8, 0));
+}
+
+TEST_F(IconSetTest, LargeTilesWrapRatherThanScrollSideways) {
+    auto w = windowOn({writeText("logo.svg", kBlueSvg)});
+    w->show();
+    const auto tilesPerLine = [&](int width) {
+        w->resize(width, 700);
+        QApplication::processEvents();
+        std::vector<int> n;
+        for (const iconset::TSizeRow* r : w->Rows) n.push_back(r->tilesPerLine());
+        EXPECT_FALSE(w->Previews->horizontalScrollBar()->isVisible()) << width;
+        return n;
+    };
+    // Sizes 16, 24, 32, 48 and 256: only the large one wraps when the window is narrow.
+    EXPECT_EQ(tilesPerLine(1400), (std::vector<int>{3, 3, 3, 3, 3}));
+    const auto narrow = tilesPerLine(760);
+    EXPECT_EQ(std::vector<int>(narrow.begin(), narrow.end() - 1), (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_LT(narrow.back(), 3);
+    EXPECT_EQ(tilesPerLine(1400).back(), 3);
 }
 
 TEST_F(IconSetTest, SizesReplacedByHandStayWhileTheOthersAreMadeAnew) {

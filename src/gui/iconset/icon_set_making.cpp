@@ -137,8 +137,19 @@ void TIconSetWindow::rebuildRows(const std::vector<int>& sizes) {
         };
         Rows.push_back(row);
     }
+    fitRows();
     showImages();
     showOrigins();
+}
+
+void TIconSetWindow::fitRows() {
+    const QMargins m = Previews->widget()->layout()->contentsMargins();
+    for (TSizeRow* row : Rows) row->fitTilesTo(Previews->viewport()->width() - m.left() - m.right());
+}
+
+bool TIconSetWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Previews->viewport() && e->type() == QEvent::Resize) fitRows();
+    return vcl::TForm::eventFilter(watched, e);
 }
 
 // Each row shows its size's image when one is made; the rows keep what they showed

@@ -156,6 +156,7 @@ void TIconSetWindow::createControls() {
     rowLayout->setContentsMargins(4, 4, 4, 4);
     rowLayout->addStretch(1);
     Previews->setWidget(rows);
+    Previews->viewport()->installEventFilter(this);
 
     Progress = new QProgressBar(this);
     Progress->setRange(0, 0);  // moving, with no end known

@@ -120,6 +120,7 @@ public:
     void SaveFaviconClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -127,6 +128,7 @@ private:
     void createControls();
     void connectHandlers();
     void rebuildRows(const std::vector<int>& sizes);
+    void fitRows();  // the rows' tiles to the width the preview has
     void showImages();
     void showOrigins();
     void updateButtons();

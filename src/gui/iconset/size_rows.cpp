@@ -3,12 +3,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace iconset {
@@ -112,15 +114,29 @@ TSizeRow::TSizeRow(QWidget* parent, int size) : QFrame(parent), size_(size) {
     line->addStretch(1);
     column->addLayout(line);
 
-    auto* tiles = new QHBoxLayout;
+    tiles_ = new QGridLayout;
+    tiles_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const Ground grounds[3] = {Ground::Light, Ground::Dark, Ground::Checkered};
-    for (int i = 0; i < 3; ++i) {
-        Tiles[i] = new TSizeTile(this, size, grounds[i]);
-        tiles->addWidget(Tiles[i], 0, Qt::AlignTop);
-    }
-    tiles->addStretch(1);
-    column->addLayout(tiles);
+    for (int i = 0; i < 3; ++i) Tiles[i] = new TSizeTile(this, size, grounds[i]);
+    placeTiles(3);
+    column->addLayout(tiles_);
     setOrigin({});
+}
+
+int TSizeRow::tilesPerLine() const { return tilesPerLine_; }
+
+void TSizeRow::fitTilesTo(int width) {
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = std::max(0, tiles_->horizontalSpacing());
+    const int room = width - m.left() - m.right() - 2 * frameWidth();
+    placeTiles(std::clamp((room + spacing) / (Tiles[0]->width() + spacing), 1, 3));
+}
+
+void TSizeRow::placeTiles(int perLine) {
+    if (perLine == tilesPerLine_) return;
+    tilesPerLine_ = perLine;
+    for (TSizeTile* t : Tiles) tiles_->removeWidget(t);
+    for (int i = 0; i < 3; ++i) tiles_->addWidget(Tiles[i], i / perLine, i % perLine);
 }
 
 void TSizeRow::setImage(const QImage& rgba) {

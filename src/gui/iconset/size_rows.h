@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+class QGridLayout;
+
 namespace iconset {
 
 enum class Ground { Light, Dark, Checkered };
@@ -54,6 +56,10 @@ public:
     // ("By hand:") and the name of its picture, shortened to the room the row has
     // (whole in its hint). Empty: from the set's pictures.
     void setOrigin(const QString& what, const QString& name = {});
+    // The three tiles side by side when a row `width` wide holds them, else as many on
+    // a line as it holds and the rest below: a large size never needs sideways scrolling.
+    void fitTilesTo(int width);
+    int tilesPerLine() const;
 
     QLabel* Caption;       // "16 x 16"
     QLabel* Origin;        // "By hand: pen.png"
@@ -70,7 +76,11 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    void placeTiles(int perLine);
+
     int size_;
+    QGridLayout* tiles_;
+    int tilesPerLine_ = 0;
 };
 
 }  // namespace iconset
