@@ -285,6 +285,37 @@ TEST_F(IconSetTest, StartsWithThePictureTheCurrentIconWasMadeFrom) {
     EXPECT_EQ(listed, (std::vector<size_t>{0, 1, 0}));
 }
 
+TEST_F(IconSetTest, ModifyIconAsksBeforeTheOtherSizesGo) {
+    const std::string svg = writeText("logo.svg", kBlueSvg);
+    int wizards = 0;
+    vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+        if (dynamic_cast<editor::TIconEditor*>(&f)) {
+            ++wizards;
+            return finishWizard()(f);
+        }
+        auto* w = dynamic_cast<TIconSetWindow*>(&f);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->addPicture(svg));
+        w->waitUntilIdle();
+        w->UseIconClick();
+    });
+    window->suiButton6Click();
+    const auto imagesHeld = [&] { return gs::iconFileImages(gs::readFileBytes(workIcon()).value()).size(); };
+    ASSERT_EQ(imagesHeld(), 5u);
+
+    vt::answerMessageBox(vcl::IDNO);
+    window->suiButton2Click();
+    EXPECT_EQ(wizards, 0);
+    EXPECT_EQ(imagesHeld(), 5u);
+    vt::answerMessageBox(vcl::IDYES);
+    window->suiButton2Click();
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(imagesHeld(), 1u);
+    // One size now: no question.
+    window->suiButton2Click();
+    EXPECT_EQ(wizards, 2);
+}
+
 TEST_F(IconSetTest, CloseLeavesTheCurrentIconAlone) {
     const std::string svg = writeText("logo.svg", kBlueSvg);
     vcl::ScopedModalDriver driver([&](vcl::TForm& f) {

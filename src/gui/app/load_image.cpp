@@ -17,6 +17,7 @@
 #include "core/gdi/bitmap_file.h"
 #include "core/gdi/icon_image.h"
 #include "core/iconfile/icon_decode.h"
+#include "core/iconfile/icon_format.h"
 #include "core/iconfile/import_export.h"
 #include "core/iconfile/split.h"
 #include "core/iconfile/work_icon.h"
@@ -231,6 +232,17 @@ void TGlyphsmith::suiButton2Click() {
         vcl::ShowMessage("Please load or capture an image firstly.");
         return;
     }
+    // The work icon holds several sizes when Icon Set made it; the wizard edits the
+    // largest, and its icon replaces them all, so a person is asked first.
+    const auto bytes = gs::readFileBytes(WorkFolder + "eitemp.ico");
+    const auto dir = bytes ? gs::readIconDirectory(*bytes, gs::ImageLimit::All) : std::nullopt;
+    if (dir && dir->entries.size() > 1 &&
+        vcl::MessageBox(this,
+                        "The current icon holds " + std::to_string(dir->entries.size()) + " sizes. Modify Icon edits its " +
+                            std::to_string(IconColor.width()) + " x " + std::to_string(IconColor.height()) +
+                            " image, and the icon it makes holds that size only.\nDo you want to go on?",
+                        "Modify Icon", vcl::MB_YESNO | vcl::MB_ICONQUESTION) != vcl::IDYES)
+        return;
     {
         editor::TIconEditor wizard(this);
         wizard.CurrentIconFormat = IconPixelFormat;
