@@ -25,17 +25,22 @@ Loaded<JpegLibrary> loadJpeg() {
     Loaded<JpegLibrary> l;
     JpegLibrary& c = l.calls;
     l.why = openLibrary(kJpegLibraryName,
-                 {libraryFunction("jpeg_std_error", c.std_error), libraryFunction("jpeg_CreateCompress", c.CreateCompress),
-                  libraryFunction("jpeg_CreateDecompress", c.CreateDecompress),
-                  libraryFunction("jpeg_destroy_compress", c.destroy_compress),
-                  libraryFunction("jpeg_destroy_decompress", c.destroy_decompress), libraryFunction("jpeg_mem_dest", c.mem_dest),
-                  libraryFunction("jpeg_mem_src", c.mem_src), libraryFunction("jpeg_set_defaults", c.set_defaults),
-                  libraryFunction("jpeg_set_quality", c.set_quality), libraryFunction("jpeg_start_compress", c.start_compress),
-                  libraryFunction("jpeg_write_scanlines", c.write_scanlines),
-                  libraryFunction("jpeg_finish_compress", c.finish_compress), libraryFunction("jpeg_read_header", c.read_header),
-                  libraryFunction("jpeg_start_decompress", c.start_decompress),
-                  libraryFunction("jpeg_read_scanlines", c.read_scanlines),
-                  libraryFunction("jpeg_finish_decompress", c.finish_decompress)});
+                        {libraryFunction("jpeg_std_error", c.std_error),
+                         libraryFunction("jpeg_CreateCompress", c.CreateCompress),
+                         libraryFunction("jpeg_CreateDecompress", c.CreateDecompress),
+                         libraryFunction("jpeg_destroy_compress", c.destroy_compress),
+                         libraryFunction("jpeg_destroy_decompress", c.destroy_decompress),
+                         libraryFunction("jpeg_mem_dest", c.mem_dest),
+                         libraryFunction("jpeg_mem_src", c.mem_src),
+                         libraryFunction("jpeg_set_defaults", c.set_defaults),
+                         libraryFunction("jpeg_set_quality", c.set_quality),
+                         libraryFunction("jpeg_start_compress", c.start_compress),
+                         libraryFunction("jpeg_write_scanlines", c.write_scanlines),
+                         libraryFunction("jpeg_finish_compress", c.finish_compress),
+                         libraryFunction("jpeg_read_header", c.read_header),
+                         libraryFunction("jpeg_start_decompress", c.start_decompress),
+                         libraryFunction("jpeg_read_scanlines", c.read_scanlines),
+                         libraryFunction("jpeg_finish_decompress", c.finish_decompress)});
     return l;
 }
 
@@ -43,12 +48,16 @@ Loaded<GifLibrary> loadGif() {
     Loaded<GifLibrary> l;
     GifLibrary& c = l.calls;
     l.why = openLibrary(kGifLibraryName,
-                 {libraryFunction("DGifOpen", c.DGifOpen), libraryFunction("DGifCloseFile", c.DGifCloseFile),
-                  libraryFunction("DGifGetRecordType", c.DGifGetRecordType), libraryFunction("DGifGetImageDesc", c.DGifGetImageDesc),
-                  libraryFunction("DGifGetLine", c.DGifGetLine), libraryFunction("DGifGetCode", c.DGifGetCode),
-                  libraryFunction("DGifGetCodeNext", c.DGifGetCodeNext), libraryFunction("DGifGetExtension", c.DGifGetExtension),
-                  libraryFunction("DGifGetExtensionNext", c.DGifGetExtensionNext),
-                  libraryFunction("DGifExtensionToGCB", c.DGifExtensionToGCB)});
+                        {libraryFunction("DGifOpen", c.DGifOpen),
+                         libraryFunction("DGifCloseFile", c.DGifCloseFile),
+                         libraryFunction("DGifGetRecordType", c.DGifGetRecordType),
+                         libraryFunction("DGifGetImageDesc", c.DGifGetImageDesc),
+                         libraryFunction("DGifGetLine", c.DGifGetLine),
+                         libraryFunction("DGifGetCode", c.DGifGetCode),
+                         libraryFunction("DGifGetCodeNext", c.DGifGetCodeNext),
+                         libraryFunction("DGifGetExtension", c.DGifGetExtension),
+                         libraryFunction("DGifGetExtensionNext", c.DGifGetExtensionNext),
+                         libraryFunction("DGifExtensionToGCB", c.DGifExtensionToGCB)});
     return l;
 }
 
