@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/address_space.h"
 #include "core/pictures/svg_protocol.h"
 
 // GLib and librsvg keep some memory for the life of the program, which ends right
@@ -29,37 +30,6 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 namespace {
 
 namespace proto = gs::svgdraw;
-
-// Bytes of address space mapped now, from /proc/self/statm; 0 when unknown.
-[[maybe_unused]] uint64_t mappedBytes() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    unsigned long long pages = 0;
-    const int got = std::fscanf(f, "%llu", &pages);
-    std::fclose(f);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return got == 1 && pageSize > 0 ? pages * static_cast<uint64_t>(pageSize) : 0;
-}
-
-// Sanitizer builds reserve terabytes of address space at start: a limit on it would
-// stop sound work too, so they go without.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define GS_SANITIZER_RESERVES_ADDRESS_SPACE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define GS_SANITIZER_RESERVES_ADDRESS_SPACE 1
-#endif
-#endif
-
-void limitMemory([[maybe_unused]] uint64_t more) {
-#ifndef GS_SANITIZER_RESERVES_ADDRESS_SPACE
-    const uint64_t mapped = mappedBytes();
-    if (mapped == 0) return;
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mapped + more);
-    setrlimit(RLIMIT_AS, &limit);
-#endif
-}
 
 // Processor time: the system stops the program after `seconds`. No core file is
 // left when librsvg panics.
@@ -199,7 +169,7 @@ int main(int argc, char** argv) {
     uint64_t memory = 0, seconds = 0;
     if (argc < 4 || !parseNumber(argv[2], memory) || !parseNumber(argv[3], seconds) || seconds < 1)
         return proto::kBadRequest;
-    limitMemory(memory);
+    gs::limitAddressSpace(memory);
     limitTime(seconds);
     struct Size {
         uint32_t w = 0, h = 0, fit = 0;
