@@ -15,14 +15,8 @@ const char* const kGifLibraryName = "libgif.so.7";
 
 namespace {
 
-template <class Calls>
-struct Loaded {
-    Calls calls;
-    std::string why;  // empty when loaded
-};
-
-Loaded<JpegLibrary> loadJpeg() {
-    Loaded<JpegLibrary> l;
+LoadedLibrary<JpegLibrary> loadJpeg() {
+    LoadedLibrary<JpegLibrary> l;
     JpegLibrary& c = l.calls;
     l.why = openLibrary(kJpegLibraryName,
                         {libraryFunction("jpeg_std_error", c.std_error),
@@ -44,8 +38,8 @@ Loaded<JpegLibrary> loadJpeg() {
     return l;
 }
 
-Loaded<GifLibrary> loadGif() {
-    Loaded<GifLibrary> l;
+LoadedLibrary<GifLibrary> loadGif() {
+    LoadedLibrary<GifLibrary> l;
     GifLibrary& c = l.calls;
     l.why = openLibrary(kGifLibraryName,
                         {libraryFunction("DGifOpen", c.DGifOpen),
@@ -61,22 +55,16 @@ Loaded<GifLibrary> loadGif() {
     return l;
 }
 
-template <class Calls>
-Result<const Calls*> loadedOrFailure(const Loaded<Calls>& loaded, Format format, const char* file) {
-    if (!loaded.why.empty()) return Failure(Fault::MissingLibrary, format, file).withCause(Cause::Unknown, loaded.why);
-    return &loaded.calls;
-}
-
 }  // namespace
 
 Result<const JpegLibrary*> jpegLibrary() {
-    static const Loaded<JpegLibrary> loaded = loadJpeg();
-    return loadedOrFailure(loaded, Format::Jpeg, kJpegLibraryName);
+    static const LoadedLibrary<JpegLibrary> loaded = loadJpeg();
+    return loaded.result(Format::Jpeg, kJpegLibraryName);
 }
 
 Result<const GifLibrary*> gifLibrary() {
-    static const Loaded<GifLibrary> loaded = loadGif();
-    return loadedOrFailure(loaded, Format::Gif, kGifLibraryName);
+    static const LoadedLibrary<GifLibrary> loaded = loadGif();
+    return loaded.result(Format::Gif, kGifLibraryName);
 }
 
 }  // namespace gs

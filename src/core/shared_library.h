@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/result.h"
+
 namespace gs {
 
 // A function of the library, found by `name` and stored into `out`.
@@ -22,5 +24,19 @@ LibraryFunction libraryFunction(const char* name, Function& out) {
 // else what went wrong, in the loader's words where it has them. A library opened
 // stays loaded for the life of the process: its functions are used until it ends.
 std::string openLibrary(const char* file, std::initializer_list<LibraryFunction> functions);
+
+// A library's functions as opened once, or why they could not be.
+template <class Functions>
+struct LoadedLibrary {
+    Functions calls;
+    std::string why;  // empty when loaded
+
+    // The functions, or Fault::MissingLibrary for `format` naming `file`, with the
+    // loader's reason.
+    Result<const Functions*> result(Format format, const char* file) const {
+        if (!why.empty()) return Failure(Fault::MissingLibrary, format, file).withCause(Cause::Unknown, why);
+        return &calls;
+    }
+};
 
 }  // namespace gs

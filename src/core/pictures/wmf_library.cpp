@@ -8,13 +8,8 @@ namespace gs {
 
 namespace {
 
-struct Loaded {
-    WmfLibrary calls;
-    std::string why;  // empty when loaded
-};
-
-Loaded load() {
-    Loaded l;
+LoadedLibrary<WmfLibrary> load() {
+    LoadedLibrary<WmfLibrary> l;
     WmfLibrary& c = l.calls;
     l.why = openLibrary(kWmfLibraryName,
                         {libraryFunction("wmf_api_create", c.api_create),
@@ -35,9 +30,8 @@ Loaded load() {
 }  // namespace
 
 Result<const WmfLibrary*> wmfLibrary() {
-    static const Loaded loaded = load();
-    if (!loaded.why.empty()) return Failure(Fault::MissingLibrary, Format::Metafile, kWmfLibraryName).withCause(Cause::Unknown, loaded.why);
-    return &loaded.calls;
+    static const LoadedLibrary<WmfLibrary> loaded = load();
+    return loaded.result(Format::Metafile, kWmfLibraryName);
 }
 
 }  // namespace gs
