@@ -19,19 +19,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using gs::Check;
+using testsupport::get32;
 using testsupport::put16;
 using testsupport::put32;
+using testsupport::patch16;
+using testsupport::patch32;
 
-uint32_t get32(const Bytes& b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
-}
-void poke32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void poke16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
 uint32_t be32(const Bytes& b, size_t at) {
     return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
@@ -132,19 +125,19 @@ Bytes dib8(uint32_t colors, uint32_t index, uint32_t firstColor = 0x000000) {
 }
 
 const FaultCase kFaults[] = {
-    {"reserved header field", [] { return patched([](Bytes& f) { poke16(f, 0, 1); }); }, Check::HeaderReserved, {}},
-    {"type 3", [] { return patched([](Bytes& f) { poke16(f, 2, 3); }); }, Check::HeaderType, {}},
+    {"reserved header field", [] { return patched([](Bytes& f) { patch16(f, 0, 1); }); }, Check::HeaderReserved, {}},
+    {"type 3", [] { return patched([](Bytes& f) { patch16(f, 2, 3); }); }, Check::HeaderType, {}},
     {"no images", [] { return iconFile({}); }, Check::NoImages, {}},
     {"directory past the end", [] { return patched([](Bytes& f) { f.resize(6 + 16 * 3); }); }, Check::DirectoryCut, {}},
-    {"image outside", [] { return patched([](Bytes& f) { poke32(f, entryAt(1) + 12, 0x7FFFFFF0); }); }, Check::ImageOutside, 1},
-    {"overlap", [] { return patched([](Bytes& f) { poke32(f, entryAt(2) + 12, imageAt(f, 1) + 8); }); }, Check::ImagesOverlap, 2},
-    {"image over the directory", [] { return patched([](Bytes& f) { poke32(f, entryAt(0) + 12, 10); }); }, Check::ImagesOverlap, 0},
+    {"image outside", [] { return patched([](Bytes& f) { patch32(f, entryAt(1) + 12, 0x7FFFFFF0); }); }, Check::ImageOutside, 1},
+    {"overlap", [] { return patched([](Bytes& f) { patch32(f, entryAt(2) + 12, imageAt(f, 1) + 8); }); }, Check::ImagesOverlap, 2},
+    {"image over the directory", [] { return patched([](Bytes& f) { patch32(f, entryAt(0) + 12, 10); }); }, Check::ImagesOverlap, 0},
     {"gap", [] {
          Bytes f = sound();
          const size_t at = imageAt(f, 3);
          f.insert(f.begin() + static_cast<long>(at), 7, 0xAA);
-         poke32(f, entryAt(3) + 12, static_cast<uint32_t>(at + 7));
-         poke32(f, entryAt(4) + 12, imageAt(f, 4) + 7);
+         patch32(f, entryAt(3) + 12, static_cast<uint32_t>(at + 7));
+         patch32(f, entryAt(4) + 12, imageAt(f, 4) + 7);
          return f;
      }, Check::BytesBetween, 3},
     {"bytes after", [] { return patched([](Bytes& f) { f.push_back(0); }); }, Check::BytesAfter, {}},
@@ -152,9 +145,9 @@ const FaultCase kFaults[] = {
     {"png larger than 256", [] { return withImage(4, iconfix::pngHeaderOnly(300, 300, 8, 6)); }, Check::ImageTooLarge, 4},
     {"entry width", [] { return patched([](Bytes& f) { f[entryAt(2)] = 31; }); }, Check::EntryWidth, 2},
     {"entry height", [] { return patched([](Bytes& f) { f[entryAt(2) + 1] = 0; }); }, Check::EntryHeight, 2},
-    {"entry depth", [] { return patched([](Bytes& f) { poke16(f, entryAt(1) + 6, 8); }); }, Check::EntryDepth, 1},
+    {"entry depth", [] { return patched([](Bytes& f) { patch16(f, entryAt(1) + 6, 8); }); }, Check::EntryDepth, 1},
     {"entry colours", [] { return patched([](Bytes& f) { f[entryAt(1) + 2] = 16; }); }, Check::EntryColors, 1},
-    {"entry planes", [] { return patched([](Bytes& f) { poke16(f, entryAt(1) + 4, 3); }); }, Check::EntryPlanes, 1},
+    {"entry planes", [] { return patched([](Bytes& f) { patch16(f, entryAt(1) + 4, 3); }); }, Check::EntryPlanes, 1},
     {"entry reserved", [] { return patched([](Bytes& f) { f[entryAt(1) + 3] = 1; }); }, Check::EntryReserved, 1},
     {"image cut short", [] {
          Bytes image = solidDib32(16, 16);
@@ -171,15 +164,15 @@ const FaultCase kFaults[] = {
          image.resize(image.size() + 4, 0);
          return withImage(0, image);
      }, Check::ImageLong, 0},
-    {"header of 41 bytes", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1), 41); }); }, Check::DibHeaderSize, 1},
-    {"two planes", [] { return patched([](Bytes& f) { poke16(f, imageAt(f, 1) + 12, 2); }); }, Check::DibPlanes, 1},
-    {"2 bits", [] { return patched([](Bytes& f) { poke16(f, imageAt(f, 1) + 14, 2); }); }, Check::DibDepth, 1},
-    {"compressed", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1) + 16, 1); }); }, Check::DibCompression, 1},
-    {"too many colours", [] { return withImage(0, [] { Bytes d = dib8(256, 1); poke32(d, 32, 300); return d; }()); },
+    {"header of 41 bytes", [] { return patched([](Bytes& f) { patch32(f, imageAt(f, 1), 41); }); }, Check::DibHeaderSize, 1},
+    {"two planes", [] { return patched([](Bytes& f) { patch16(f, imageAt(f, 1) + 12, 2); }); }, Check::DibPlanes, 1},
+    {"2 bits", [] { return patched([](Bytes& f) { patch16(f, imageAt(f, 1) + 14, 2); }); }, Check::DibDepth, 1},
+    {"compressed", [] { return patched([](Bytes& f) { patch32(f, imageAt(f, 1) + 16, 1); }); }, Check::DibCompression, 1},
+    {"too many colours", [] { return withImage(0, [] { Bytes d = dib8(256, 1); patch32(d, 32, 300); return d; }()); },
      Check::DibColorsUsed, 0},
     {"short table", [] { return withImage(0, dib8(16, 1)); }, Check::DibPaletteShort, 0},
-    {"bit fields", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1) + 16, 3); }); }, Check::DibBitfields, 1},
-    {"resolution", [] { return patched([](Bytes& f) { poke32(f, imageAt(f, 1) + 24, 2835); }); }, Check::DibResolution, 1},
+    {"bit fields", [] { return patched([](Bytes& f) { patch32(f, imageAt(f, 1) + 16, 3); }); }, Check::DibBitfields, 1},
+    {"resolution", [] { return patched([](Bytes& f) { patch32(f, imageAt(f, 1) + 24, 2835); }); }, Check::DibResolution, 1},
     {"rgb png", [] { return withImage(4, uniformPng(256, 2)); }, Check::PngFormat, 4},
     {"index beyond the table", [] { return withImage(0, dib8(16, 20)); }, Check::PaletteIndex, 0},
     {"alpha in a palette", [] { return withImage(0, dib8(256, 1, 0xFF000000)); }, Check::PaletteAlpha, 0},
@@ -253,7 +246,7 @@ TEST(IconCheck, FindingsCarryTheValuesFoundAndExpected) {
     EXPECT_EQ(width[0].found, 31);
     EXPECT_EQ(width[0].expected, 32);
     EXPECT_EQ(words::findingSentence(width[0]), "The entry says 31 pixels wide; the image is 32.");
-    const auto overlap = findings(patched([](Bytes& f) { poke32(f, entryAt(2) + 12, imageAt(f, 1) + 8); }));
+    const auto overlap = findings(patched([](Bytes& f) { patch32(f, entryAt(2) + 12, imageAt(f, 1) + 8); }));
     const auto o = std::find_if(overlap.begin(), overlap.end(), [](const gs::Finding& f) { return f.check == Check::ImagesOverlap; });
     ASSERT_NE(o, overlap.end());
     EXPECT_EQ(o->other, 1u);
@@ -330,8 +323,8 @@ TEST(IconCheck, HostileDirectoriesGiveFindingsNotCrashes) {
     // A header that claims the largest sides its fields hold, near 2^31 pixels: it is too
     // large, and the pick still takes the sound image, its distances not overflowing.
     Bytes dib = solidDib32(16, 16);
-    poke32(dib, 4, 0x7FFFFFFF);
-    poke32(dib, 8, 0x7FFFFFFE);
+    patch32(dib, 4, 0x7FFFFFFF);
+    patch32(dib, 8, 0x7FFFFFFE);
     const auto report = gs::checkIconFileBytes(iconFile({dib, solidDib32(16, 16)}));
     const auto tooLarge = checksOf(report.sets.front().findings);
     EXPECT_EQ(std::count(tooLarge.begin(), tooLarge.end(), Check::ImageTooLarge), 1);
@@ -441,8 +434,8 @@ TEST(IconCheck, ExecutableGroupsAreCheckedAgainstTheirIconResources) {
     ASSERT_NE(at, pe.bytes.end());
     const size_t g = static_cast<size_t>(at - pe.bytes.begin());
     ASSERT_EQ(pe.bytes[g + 6], 32);  // the group's first entry: the 32-pixel icon
-    poke16(pe.bytes, g + 6 + 12, 7);
-    poke32(pe.bytes, g + 6 + 14 + 8, 99);
+    patch16(pe.bytes, g + 6 + 12, 7);
+    patch32(pe.bytes, g + 6 + 14 + 8, 99);
     testsupport::writeFile(path, pe.bytes);
     report = gs::checkIconSource(path);
     ASSERT_TRUE(report);

@@ -15,13 +15,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using gs::Check;
+using testsupport::get16;
+using testsupport::get32;
 using testsupport::put16;
 using testsupport::put32;
-
-uint32_t get32(const Bytes& b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
-}
-uint16_t get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 using iconfix::uniformPng;
 

@@ -58,8 +58,16 @@ std::string failureText(const Result& result) {
 }
 
 // Little-endian writers for building fixtures in code: the program's own.
+using gs::patch16;
+using gs::patch32;
 using gs::put16;
 using gs::put32;
+
+// Little-endian values of a fixture, at `at` (which must lie inside `b`).
+inline uint16_t get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8); }
+inline uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{get16(b, at)} | uint32_t{get16(b, at + 2)} << 16;
+}
 
 // ImageMagick serves as the independent reader in comparisons; tests skip without it.
 inline bool haveMagick() { return std::system("convert -version > /dev/null 2>&1") == 0; }
