@@ -80,6 +80,17 @@ protected:
         w->waitUntilIdle();
         return w;
     }
+    // Icon Set on `picture`, its icon made the current icon with "Make Current Icon".
+    void makeCurrentIconFrom(const std::string& picture) {
+        vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
+            auto* w = dynamic_cast<TIconSetWindow*>(&f);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->addPicture(picture));
+            w->waitUntilIdle();
+            w->UseIconClick();
+        });
+        window->suiButton6Click();
+    }
     void chooseSizes(TIconSetWindow& w, int entry, const QString& typed = {}) {
         w.SizeSet->setCurrentIndex(entry);
         if (!typed.isEmpty()) w.TypedSizes->setText(typed);
@@ -221,14 +232,7 @@ TEST_F(IconSetTest, WizardResultOfAnotherSizeIsRefused) {
 
 TEST_F(IconSetTest, ResultBecomesTheCurrentIconAndExports) {
     const std::string svg = writeText("logo.svg", kBlueSvg);
-    vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
-        auto* w = dynamic_cast<TIconSetWindow*>(&f);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->addPicture(svg));
-        w->waitUntilIdle();
-        w->UseIconClick();
-    });
-    window->suiButton6Click();
+    makeCurrentIconFrom(svg);
 
     // The work icon holds every size, largest first; the preview shows the largest.
     const auto bytes = gs::readFileBytes(workIcon());
@@ -287,19 +291,12 @@ TEST_F(IconSetTest, StartsWithThePictureTheCurrentIconWasMadeFrom) {
 
 TEST_F(IconSetTest, ModifyIconAsksBeforeTheOtherSizesGo) {
     const std::string svg = writeText("logo.svg", kBlueSvg);
+    makeCurrentIconFrom(svg);
     int wizards = 0;
     vcl::ScopedModalDriver driver([&](vcl::TForm& f) {
-        if (dynamic_cast<editor::TIconEditor*>(&f)) {
-            ++wizards;
-            return finishWizard()(f);
-        }
-        auto* w = dynamic_cast<TIconSetWindow*>(&f);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->addPicture(svg));
-        w->waitUntilIdle();
-        w->UseIconClick();
+        ++wizards;
+        finishWizard()(f);
     });
-    window->suiButton6Click();
     const auto imagesHeld = [&] { return gs::iconFileImages(gs::readFileBytes(workIcon()).value()).size(); };
     ASSERT_EQ(imagesHeld(), 5u);
 
