@@ -19,20 +19,6 @@ QImage blank(int w, int h, QColor c) {
     return img;
 }
 
-// Squares of `cell` pixels in two colours, the top-left one `a`. With shading, the
-// bottom row of every square is drawn a little darker.
-QImage checkerboard(int side, int cell, QColor a, QColor b, bool shaded) {
-    QImage img = blank(side, side, a);
-    QPainter p(&img);
-    for (int y = 0; y < side; y += cell)
-        for (int x = 0; x < side; x += cell) {
-            const QColor c = ((x / cell + y / cell) % 2 == 0) ? a : b;
-            p.fillRect(x, y, cell, cell, c);
-            if (shaded) p.fillRect(x, y + cell - 1, cell, 1, c.darker(108));
-        }
-    return img;
-}
-
 // A blue woven cloth: threads crossing at right angles with a little noise.
 QImage blueTexture() {
     QImage img = blank(79, 79, QColor(62, 96, 168));
@@ -119,6 +105,20 @@ void drawPaintBucket(QPainter& p) {
 }
 
 }  // namespace
+
+// Squares of `cell` pixels in two colours, the top-left one `a`. With shading, the
+// bottom row of every square is drawn a little darker.
+QImage checkerboard(int side, int cell, QColor a, QColor b, bool shaded) {
+    QImage img = blank(side, side, a);
+    QPainter p(&img);
+    for (int y = 0; y < side; y += cell)
+        for (int x = 0; x < side; x += cell) {
+            const QColor c = ((x / cell + y / cell) % 2 == 0) ? a : b;
+            p.fillRect(x, y, cell, cell, c);
+            if (shaded) p.fillRect(x, y + cell - 1, cell, 1, c.darker(108));
+        }
+    return img;
+}
 
 gs::Bitmap swatchPicture(int index) {
     const QColor cyan(205, 240, 243), peach(254, 215, 203), white(255, 255, 255), grey(204, 204, 204);

@@ -1,6 +1,7 @@
 #pragma once
 // The editor wizard's pictures, drawn by code: the six background pattern swatches,
 // the two custom cursors and the eyedropper picture of the pixel editing page.
+#include <QColor>
 #include <QCursor>
 #include <QImage>
 
@@ -14,6 +15,10 @@ namespace editor {
 inline constexpr int kSwatchCount = 6;
 inline constexpr int kInitialSwatch = 4;
 gs::Bitmap swatchPicture(int index);
+
+// Squares of `cell` pixels in two colours, the top-left one `a`, `side` pixels a
+// side. With shading, the bottom row of every square is drawn a little darker.
+QImage checkerboard(int side, int cell, QColor a, QColor b, bool shaded);
 
 // Cursor 1, the eyedropper (hot spot 8,23), and cursor 2, the paint bucket (8,22).
 QCursor eyedropperCursor();

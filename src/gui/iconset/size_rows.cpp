@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/editor/editor_artwork.h"
+
 namespace iconset {
 
 namespace {
@@ -32,16 +34,10 @@ QImage groundImage(int side, Ground ground) {
     switch (ground) {
     case Ground::Light: img.fill(kLight); break;
     case Ground::Dark: img.fill(kDark); break;
-    case Ground::Checkered: {
+    case Ground::Checkered:
         // Squares small enough that a 16-pixel image shows several.
-        const int square = side < 32 ? 4 : 8;
-        for (int y = 0; y < side; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < side; ++x)
-                row[x] = ((x / square + y / square) % 2 ? kCheckDark : kCheckLight).rgb();
-        }
+        img = editor::checkerboard(side, side < 32 ? 4 : 8, kCheckLight, kCheckDark, false);
         break;
-    }
     }
     return img;
 }
