@@ -11,40 +11,17 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include "core/pictures/svg.h"
+#include "support/child_memory.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The largest resident size, in MB, of the processes `work` starts, measured in a
-// forked process of its own so that earlier benchmarks do not count.
-double childPeakMegabytes(const std::function<void()>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        work();
-        rusage children{};
-        ::getrusage(RUSAGE_CHILDREN, &children);
-        const long kb = children.ru_maxrss;
-        [[maybe_unused]] const ssize_t n = ::write(fds[1], &kb, sizeof kb);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    long kb = -1024;
-    if (pid < 0 || ::read(fds[0], &kb, sizeof kb) != static_cast<ssize_t>(sizeof kb)) kb = -1024;
-    ::close(fds[0]);
-    if (pid > 0) ::waitpid(pid, nullptr, 0);
-    return static_cast<double>(kb) / 1024;
-}
+using testsupport::childPeakMegabytes;
 
 std::string svg(const std::string& body, const std::string& size = "width=\"64\" height=\"64\"") {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">" + body + "</svg>";
