@@ -2,9 +2,11 @@
 # Start-up against a bare Qt window: from launch to the first frame of the main window
 # (its first drawing on the display), the program against a Qt window of the same size
 # and title that holds nothing (bench/startup/bare_window.cpp, built as bare_qt_window).
-# Aim: at most 1.1 x, the median of RUNS rounds (default 7).
+# Aim: at most 1.1 x, the median of RUNS rounds (default 7). A second reference shows
+# what text alone costs: the same window with the main window's font, its eight captioned
+# push buttons and its info label (bench/startup/captioned_window.cpp, captioned_qt_window).
 #
-# Each round starts both, one after the other, taking turns at going first, so a busy
+# Each round starts all three, one after the other, taking turns at going first, so a busy
 # machine slows them alike; one round before them warms the page cache and is not
 # counted. bench/startup/first_frame.c starts each program, watches its window through
 # the X DAMAGE extension, and ends it after its first frame; it also reads the
@@ -18,7 +20,8 @@
 # real-time scheduler (chrt -f 10), ahead of that work: their times then come near
 # those of an idle machine.
 # Usage: bench/compare_startup.sh [BUILD_DIR]   (default build/; needs the targets
-#        glyphsmith and bare_qt_window, a C compiler, libx11-dev, libxdamage-dev)
+#        glyphsmith, bare_qt_window and captioned_qt_window, a C compiler, libx11-dev,
+#        libxdamage-dev)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,8 +29,9 @@ build=${1:-$root/build}
 runs=${RUNS:-7}
 program=${PROGRAM:-$build/glyphsmith}
 bare=$build/bench/bare_qt_window
+captioned=$build/bench/captioned_qt_window
 
-for p in "$program" "$bare"; do
+for p in "$program" "$bare" "$captioned"; do
     [ -x "$p" ] || { echo "compare_startup.sh: $p is not built" >&2; exit 2; }
 done
 
@@ -68,19 +72,29 @@ run() {
 }
 
 run warm "$bare"
+run warm "$captioned"
 run warm "$program"
 for i in $(seq "$runs"); do
-    if ((i % 2)); then run bare "$bare"; run program "$program"; else run program "$program"; run bare "$bare"; fi
+    case $((i % 3)) in
+        1) run bare "$bare"; run captioned "$captioned"; run program "$program" ;;
+        2) run program "$program"; run bare "$bare"; run captioned "$captioned" ;;
+        0) run captioned "$captioned"; run program "$program"; run bare "$bare" ;;
+    esac
 done
 
 # median FILE COLUMN
 median() { sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 bf=$(median "$tmp/bare" 1) bc=$(median "$tmp/bare" 2) bm=$(median "$tmp/bare" 3)
+kf=$(median "$tmp/captioned" 1) kc=$(median "$tmp/captioned" 2) km=$(median "$tmp/captioned" 3)
 pf=$(median "$tmp/program" 1) pc=$(median "$tmp/program" 2) pm=$(median "$tmp/program" 3)
 echo "first frame, ms (each round):"
-paste "$tmp/bare" "$tmp/program" | awk '{ printf "  bare %7.1f (cpu %5.1f)   glyphsmith %7.1f (cpu %5.1f)\n", $1, $2, $4, $5 }'
-awk -v runs="$runs" -v bf="$bf" -v bc="$bc" -v bm="$bm" -v pf="$pf" -v pc="$pc" -v pm="$pm" 'BEGIN {
-    printf "median of %d   bare Qt window %.1f ms (cpu %.1f, mapped at %.1f)\n", runs, bf, bc, bm
-    printf "               glyphsmith     %.1f ms (cpu %.1f, mapped at %.1f)\n", pf, pc, pm
-    printf "ratio          first frame %.2f x (aim: at most 1.1 x)   cpu %.2f x   mapped %.2f x\n", pf / bf, pc / bc, pm / bm
+paste "$tmp/bare" "$tmp/captioned" "$tmp/program" |
+    awk '{ printf "  bare %7.1f (cpu %5.1f)   captioned %7.1f (cpu %5.1f)   glyphsmith %7.1f (cpu %5.1f)\n", $1, $2, $4, $5, $7, $8 }'
+awk -v runs="$runs" -v bf="$bf" -v bc="$bc" -v bm="$bm" -v kf="$kf" -v kc="$kc" -v km="$km" \
+    -v pf="$pf" -v pc="$pc" -v pm="$pm" 'BEGIN {
+    printf "median of %d   bare Qt window      %.1f ms (cpu %.1f, mapped at %.1f)\n", runs, bf, bc, bm
+    printf "               captioned Qt window %.1f ms (cpu %.1f, mapped at %.1f)\n", kf, kc, km
+    printf "               glyphsmith          %.1f ms (cpu %.1f, mapped at %.1f)\n", pf, pc, pm
+    printf "ratio to bare  first frame %.2f x (aim: at most 1.1 x)   cpu %.2f x   mapped %.2f x\n", pf / bf, pc / bc, pm / bm
+    printf "to captioned   first frame %.2f x   cpu %.2f x   mapped %.2f x\n", pf / kf, pc / kc, pm / km
 }'
