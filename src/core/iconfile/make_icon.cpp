@@ -54,7 +54,11 @@ size_t pictureForSize(const std::vector<int>& sides, int size) {
 IconMaker::IconMaker(const Bitmap& picture, const MakeIconOptions& options) : options_(options) {
     sourceColor_ = prepareWorkBitmap(picture);
     alphaGivesMask_ = prepareNewSource(sourceColor_, sourceMask_, !options_.transparent.has_value());
-    composeOverColor(sourceColor_, sourceMask_, kCanvasColor, sourceComposite_);
+    // The composite over the canvas is what buildWorkImages sizes a picture without
+    // alpha from. The work colour here is 32-bit, and a source with alpha (as
+    // prepareNewSource leaves every 32-bit work bitmap) is sized from its own colours,
+    // so the composite is drawn only for a source that has none.
+    if (!hasAnyAlpha(sourceColor_)) composeOverColor(sourceColor_, sourceMask_, kCanvasColor, sourceComposite_);
 }
 
 bool IconMaker::image(int size, Bitmap& color, Bitmap& mask) const {
