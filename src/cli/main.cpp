@@ -192,7 +192,7 @@ void roomForPictures(size_t bytes) {
     // given back and the room begins where it did.
     if (boundary - top >= 64) {
         void* lead = std::malloc(boundary - top - 8);
-        if (lead != block) std::free(lead);
+        if (reinterpret_cast<uintptr_t>(lead) != top) std::free(lead);
     }
     block = std::malloc(bytes);
     if (!block) return;
