@@ -1,5 +1,7 @@
-// Speed of the work icon writer at every depth and of JPEG decoding.
+// Speed of the work icon writer at every depth, of a one-image icon made from a
+// 256 x 256 RGBA PNG (the steps of make), and of JPEG decoding.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +12,12 @@
 
 #include "core/gdi/bitmap.h"
 #include "core/gdi/dib_encode.h"
+#include "core/iconfile/icon_set.h"
+#include "core/iconfile/make_icon.h"
 #include "core/iconfile/work_icon.h"
 #include "core/pictures/jpeg.h"
+#include "core/pictures/picture_file.h"
+#include "core/pictures/png_codec.h"
 
 namespace {
 
@@ -67,6 +73,39 @@ void BM_WriteWorkIconFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteWorkIconFile);
+
+// A 256 x 256 RGBA picture fading from opaque in the middle to clear at the corners,
+// as a radial gradient: the picture bench/compare_svg.sh makes with ImageMagick.
+Bitmap radialRgba() {
+    Bitmap b(256, 256, PixelFormat::pf32bit);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double d = std::min(1.0, std::hypot(x - 127.5, y - 127.5) / 181.0);
+            const auto mix = [d](int a, int b) { return static_cast<uint8_t>(a + (b - a) * d + 0.5); };
+            b.setPixelQuad(x, y, {mix(20, 230), mix(60, 60), mix(230, 20), mix(255, 0)});
+        }
+    return b;
+}
+
+// What make does for one 256 image from a 256 x 256 RGBA PNG, short of the file's
+// read and write: the PNG decoded, the wizard's steps, the image stored as PNG data and
+// the icon file's bytes.
+void BM_MakeIcon256FromRgbaPng(benchmark::State& state) {
+    const std::vector<uint8_t> png = gs::encodePng(radialRgba());
+    gs::MakeIconOptions options;
+    options.sizes = {256};
+    for (auto _ : state) {
+        auto decoded = gs::decodePicture(png);
+        if (!decoded) state.SkipWithError("the PNG cannot be decoded");
+        std::vector<gs::Picture> pictures(1);
+        pictures[0].kind = gs::PictureKind::Png;
+        pictures[0].raster = std::move(*decoded);
+        const auto images = gs::makeIconSet(pictures, options);
+        if (!images) state.SkipWithError("no image");
+        benchmark::DoNotOptimize(gs::iconSetFileBytes(*images, options));
+    }
+}
+BENCHMARK(BM_MakeIcon256FromRgbaPng)->Unit(benchmark::kMicrosecond);
 
 // A 1024 x 1024 photograph-like JPEG (gradients, texture, noise) at quality 90.
 std::vector<uint8_t> photoJpeg(bool progressive) {

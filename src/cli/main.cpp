@@ -175,11 +175,26 @@ int runCommand(int argc, char** argv) {
 }
 
 void roomForPictures(size_t bytes) {
-    // With mmap and trimming held off in main, a block this large comes from the heap
-    // and stays there once freed, with the advice on it; later pictures are carved
-    // from it. The advice is only a hint: without huge pages nothing changes.
+    // With mmap and trimming held off in main, a block this large comes from the top of
+    // the heap and stays there once freed, with the advice on it; later pictures are
+    // carved from it. The advice is only a hint: without huge pages nothing changes.
     constexpr uintptr_t kHugePage = 2 << 20;
     void* block = std::malloc(bytes);
+    if (!block) return;
+    const uintptr_t top = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t boundary = (top + kHugePage - 1) & ~(kHugePage - 1);
+    std::free(block);
+    // The top begins anywhere up to 2 MiB before the first huge page, and the pictures
+    // carved from that stretch would be faulted in 4 KiB at a time. A block held from
+    // the top up to the boundary, never touched, makes the room begin there. malloc
+    // puts a block's size in the 8 bytes before it, so asking 8 bytes less than the
+    // stretch ends it at the boundary; a block that does not come from the top is
+    // given back and the room begins where it did.
+    if (boundary - top >= 64) {
+        void* lead = std::malloc(boundary - top - 8);
+        if (reinterpret_cast<uintptr_t>(lead) != top) std::free(lead);
+    }
+    block = std::malloc(bytes);
     if (!block) return;
     const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);

@@ -126,6 +126,8 @@ void depthPreview(const Bitmap& WorkColor, const Bitmap& WorkMask, const DepthSe
 
 void finishDepth(Bitmap& WorkColor, Bitmap& WorkMask, const DepthSettings& s, TColor CanvasColor,
                  Bitmap& paletteView) {
+    // At 32 bits a 32-bit work colour keeps its pixels and its mask as they are.
+    if (s.bits == 32 && is32(WorkColor)) return;
     Bitmap C, M;
     CopyBitmap(C, WorkColor);
     CopyBitmap(M, WorkMask);

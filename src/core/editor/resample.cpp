@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/editor/mask.h"
@@ -10,6 +11,11 @@
 
 namespace gs {
 namespace {
+
+// Formats resampled byte by byte as they are; the others go to 24 bits first.
+bool resampledAsItIs(PixelFormat pf) {
+    return pf == PixelFormat::pf8bit || pf == PixelFormat::pf24bit || pf == PixelFormat::pf32bit;
+}
 
 // Weighted average, one destination row at a time: each source row it covers is
 // averaged across first, then the rows are summed with their own weights.
@@ -97,10 +103,16 @@ void andPass(const Bitmap& src, Bitmap& dst, int ch, const AxisPlan& px, const A
 
 }  // namespace
 
+Bitmap resample(Bitmap&& src, int width, int height, ResampleMode mode) {
+    if (width >= 1 && height >= 1 && src.width() == width && src.height() == height &&
+        resampledAsItIs(src.pixelFormat()))
+        return std::move(src);
+    return resample(static_cast<const Bitmap&>(src), width, height, mode);
+}
+
 Bitmap resample(const Bitmap& srcIn, int width, int height, ResampleMode mode) {
     if (width < 1 || height < 1) return Bitmap();
-    const PixelFormat pf = srcIn.pixelFormat();
-    const bool raw = pf == PixelFormat::pf8bit || pf == PixelFormat::pf24bit || pf == PixelFormat::pf32bit;
+    const bool raw = resampledAsItIs(srcIn.pixelFormat());
     const Bitmap converted = raw ? Bitmap() : toDirectColor(srcIn);
     const Bitmap& src = raw ? srcIn : converted;
     if (src.width() == width && src.height() == height) return src;  // every pixel is its own

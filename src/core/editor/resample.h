@@ -26,5 +26,8 @@ enum class ResampleMode {
 // 24- or 32-bit picture has every channel (alpha included) resampled alike. Other
 // depths are resolved to 24 bits first. A size below 1 gives an empty picture.
 Bitmap resample(const Bitmap& src, int width, int height, ResampleMode mode);
+// The same for a picture the caller has no more use for: one already of that size is
+// handed back as it is instead of copied.
+Bitmap resample(Bitmap&& src, int width, int height, ResampleMode mode);
 
 }  // namespace gs

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/editor/mask.h"
 #include "core/editor/resample.h"
@@ -28,14 +29,14 @@ Bitmap prepareWorkBitmap(const Bitmap& source) {
         d = Bitmap(dw, dh, PixelFormat::pf32bit);
         Canvas(d).StretchDraw(TRect{0, 0, dw, dh}, source, StretchMode::Halftone);
     }
+    std::vector<int> columns(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x) columns[static_cast<size_t>(x)] = static_cast<int>(static_cast<int64_t>(sw) * x / dw);
     for (int y = 0; y < dh; ++y) {
         uint8_t* row = d.scanLine(y);
         const int sy = static_cast<int>(static_cast<int64_t>(sh) * y / dh);
         const uint8_t* srow = source.scanLine(sy);
-        for (int x = 0; x < dw; ++x) {
-            const int sx = static_cast<int>(static_cast<int64_t>(sw) * x / dw);
-            row[4 * x + 3] = sourceHasAlpha ? srow[4 * sx + 3] : 0;
-        }
+        for (int x = 0; x < dw; ++x)
+            row[4 * x + 3] = sourceHasAlpha ? srow[4 * columns[static_cast<size_t>(x)] + 3] : 0;
     }
     return d;
 }

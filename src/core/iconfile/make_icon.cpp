@@ -29,6 +29,21 @@ constexpr TColor kCanvasColor = clWhite;
 // Bytes of a single-image icon file before its image: header and one entry.
 constexpr size_t kSingleImageHeader = kIconFileHeaderSize + kIconDirEntrySize;
 
+// True when every pixel of the 32-bit `color` that `transparent` marks (one flag a
+// pixel, top row first) is transparent black, B, G, R and A all 0.
+bool transparentPixelsClear(const Bitmap& color, const std::vector<bool>& transparent) {
+    const size_t w = static_cast<size_t>(color.width());
+    for (int y = 0; y < color.height(); ++y) {
+        const uint8_t* row = color.scanLine(y);
+        const size_t base = static_cast<size_t>(y) * w;
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t* p = row + 4 * x;
+            if (base + x < transparent.size() && transparent[base + x] && (p[0] | p[1] | p[2] | p[3]) != 0) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<Bitmap> readPictureFile(const std::filesystem::path& path) {
@@ -54,7 +69,11 @@ size_t pictureForSize(const std::vector<int>& sides, int size) {
 IconMaker::IconMaker(const Bitmap& picture, const MakeIconOptions& options) : options_(options) {
     sourceColor_ = prepareWorkBitmap(picture);
     alphaGivesMask_ = prepareNewSource(sourceColor_, sourceMask_, !options_.transparent.has_value());
-    composeOverColor(sourceColor_, sourceMask_, kCanvasColor, sourceComposite_);
+    // The composite over the canvas is what buildWorkImages sizes a picture without
+    // alpha from. The work colour here is 32-bit, and a source with alpha (as
+    // prepareNewSource leaves every 32-bit work bitmap) is sized from its own colours,
+    // so the composite is drawn only for a source that has none.
+    if (!hasAnyAlpha(sourceColor_)) composeOverColor(sourceColor_, sourceMask_, kCanvasColor, sourceComposite_);
 }
 
 bool IconMaker::image(int size, Bitmap& color, Bitmap& mask) const {
@@ -91,7 +110,13 @@ StoredIconImage storeIconImage(const Bitmap& color, const Bitmap& mask, const Ma
     image.png = options.depth == 32 && options.pngFrom > 0 && image.side >= options.pngFrom;
     const std::vector<bool> transparent = workIconTransparency(color, mask);
     if (image.png) {
-        // PNG data has no mask: a transparent pixel has alpha 0.
+        // PNG data has no mask: a transparent pixel has alpha 0. The work colour of a
+        // picture with alpha has its transparent pixels clear already and is encoded
+        // as it is.
+        if (color.pixelFormat() == PixelFormat::pf32bit && transparentPixelsClear(color, transparent)) {
+            image.data = encodePng(color, PngCompression::Fast);
+            return image;
+        }
         Bitmap rgba = color;
         rgba.setPixelFormat(PixelFormat::pf32bit);
         for (int y = 0; y < rgba.height(); ++y) {

@@ -106,18 +106,21 @@ bool runDecode(png_structp png, png_infop pinfo, MemSource& src, PngInfo& facts,
     return true;
 }
 
-bool runEncode(png_structp png, png_infop pinfo, const Bitmap& bmp, std::vector<png_bytep>& rows,
-               PngCompression compression, std::vector<uint8_t>& out) {
+// Writes `height` rows from `rows`, `stride` bytes apart: 8-bit R, G, B, A, or B, G, R,
+// A when `bgra` (libpng swaps blue and red in its own copy of each row).
+bool runEncode(png_structp png, png_infop pinfo, int width, int height, const uint8_t* rows, size_t stride,
+               bool bgra, PngCompression compression, std::vector<uint8_t>& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, writeToVector, flushNothing);
     if (compression == PngCompression::Fast) {
         png_set_compression_level(png, 1);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     }
-    png_set_IHDR(png, pinfo, static_cast<png_uint_32>(bmp.width()), static_cast<png_uint_32>(bmp.height()), 8,
+    png_set_IHDR(png, pinfo, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, pinfo);
-    png_write_image(png, rows.data());
+    if (bgra) png_set_bgr(png);
+    for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<size_t>(y) * stride);
     png_write_end(png, nullptr);
     return true;
 }
@@ -200,30 +203,22 @@ Result<Bitmap> decodePng(std::span<const uint8_t> bytes, PngInfo* info) {
 
 std::vector<uint8_t> encodePng(const Bitmap& bmp, PngCompression compression) {
     if (bmp.empty()) return {};
-    // 8-bit R, G, B, A rows; only a 32-bit picture brings its own alpha.
-    const bool withAlpha = bmp.pixelFormat() == PixelFormat::pf32bit;
+    // A 32-bit picture's rows go as they are, with their own alpha; the others are
+    // made 8-bit R, G, B, A rows, opaque.
+    const bool bgra = bmp.pixelFormat() == PixelFormat::pf32bit;
     const size_t w = static_cast<size_t>(bmp.width());
-    std::vector<uint8_t> rgba(w * static_cast<size_t>(bmp.height()) * 4);
-    std::vector<png_bytep> rows(static_cast<size_t>(bmp.height()));
-    for (int y = 0; y < bmp.height(); ++y) {
-        uint8_t* row = rgba.data() + static_cast<size_t>(y) * w * 4;
-        rows[static_cast<size_t>(y)] = row;
-        if (withAlpha) {  // blue, green, red, alpha in place
-            const uint8_t* in = bmp.scanLine(y);
-            for (size_t x = 0; x < w; ++x, in += 4) {
-                row[4 * x + 0] = in[2];
-                row[4 * x + 1] = in[1];
-                row[4 * x + 2] = in[0];
-                row[4 * x + 3] = in[3];
+    std::vector<uint8_t> rgba;
+    if (!bgra) {
+        rgba.resize(w * static_cast<size_t>(bmp.height()) * 4);
+        for (int y = 0; y < bmp.height(); ++y) {
+            uint8_t* row = rgba.data() + static_cast<size_t>(y) * w * 4;
+            for (int x = 0; x < bmp.width(); ++x) {
+                const RgbQuad q = bmp.pixelQuad(x, y);
+                row[4 * x + 0] = q.r;
+                row[4 * x + 1] = q.g;
+                row[4 * x + 2] = q.b;
+                row[4 * x + 3] = 255;
             }
-            continue;
-        }
-        for (int x = 0; x < bmp.width(); ++x) {
-            const RgbQuad q = bmp.pixelQuad(x, y);
-            row[4 * x + 0] = q.r;
-            row[4 * x + 1] = q.g;
-            row[4 * x + 2] = q.b;
-            row[4 * x + 3] = withAlpha ? q.reserved : 255;
         }
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
@@ -234,7 +229,9 @@ std::vector<uint8_t> encodePng(const Bitmap& bmp, PngCompression compression) {
         return {};
     }
     std::vector<uint8_t> out;
-    const bool ok = runEncode(png, pinfo, bmp, rows, compression, out);
+    const bool ok = bgra ? runEncode(png, pinfo, bmp.width(), bmp.height(), bmp.scanLine(0), bmp.rowBytes(), true,
+                                     compression, out)
+                         : runEncode(png, pinfo, bmp.width(), bmp.height(), rgba.data(), w * 4, false, compression, out);
     png_destroy_write_struct(&png, &pinfo);
     if (!ok) return {};
     return out;
