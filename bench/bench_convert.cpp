@@ -96,12 +96,18 @@ void BM_MakeIcon256FromRgbaPng(benchmark::State& state) {
     options.sizes = {256};
     for (auto _ : state) {
         auto decoded = gs::decodePicture(png);
-        if (!decoded) state.SkipWithError("the PNG cannot be decoded");
+        if (!decoded) {
+            state.SkipWithError("the PNG cannot be decoded");
+            break;
+        }
         std::vector<gs::Picture> pictures(1);
         pictures[0].kind = gs::PictureKind::Png;
         pictures[0].raster = std::move(*decoded);
         const auto images = gs::makeIconSet(pictures, options);
-        if (!images) state.SkipWithError("no image");
+        if (!images) {
+            state.SkipWithError("no image");
+            break;
+        }
         benchmark::DoNotOptimize(gs::iconSetFileBytes(*images, options));
     }
 }
